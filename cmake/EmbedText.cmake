@@ -1,0 +1,23 @@
+# pw_embed_text(<target> HEADER <path relative to the build include dir> NAME <identifier> FILES <file>...)
+# Concatenates the files, in order, into one string constant in a generated
+# header, rebuilt whenever a file changes. Nothing is read from disk at run time.
+set(PW_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/embed_text_script.cmake")
+
+function(pw_embed_text target)
+    cmake_parse_arguments(ARG "" "HEADER;NAME" "FILES" ${ARGN})
+    set(out "${PROJECT_BINARY_DIR}/generated/${ARG_HEADER}")
+    set(files "")
+    foreach(f IN LISTS ARG_FILES)
+        get_filename_component(abs "${f}" ABSOLUTE)
+        list(APPEND files "${abs}")
+    endforeach()
+    string(REPLACE ";" "|" joined "${files}")
+    add_custom_command(
+        OUTPUT "${out}"
+        COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DNAME=${ARG_NAME}" "-DFILES=${joined}" -P "${PW_EMBED_SCRIPT}"
+        DEPENDS ${files} "${PW_EMBED_SCRIPT}"
+        COMMENT "Embedding ${ARG_NAME}"
+        VERBATIM)
+    target_sources(${target} PRIVATE "${out}")
+    target_include_directories(${target} PUBLIC "${PROJECT_BINARY_DIR}/generated")
+endfunction()

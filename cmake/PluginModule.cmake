@@ -1,0 +1,16 @@
+# pw_add_plugin_module(<name> EXPORTS <symbol>... SOURCES <file>...)
+# Builds an FFGL plug-in module named exactly <name>.so that exports the listed
+# symbols and nothing else: static libraries stay private to the module.
+function(pw_add_plugin_module name)
+    cmake_parse_arguments(ARG "" "" "EXPORTS;SOURCES;LIBRARIES" ${ARGN})
+    # The entry points are compiled into the module itself, not pulled from an archive.
+    add_library(${name} MODULE ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/ffgl/plug_main.cpp")
+    set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}.exports")
+    list(JOIN ARG_EXPORTS "; " symbols)
+    file(WRITE "${script}" "{\n  global: ${symbols};\n  local: *;\n};\n")
+    target_link_libraries(${name} PRIVATE pw_frame pw_warnings ${ARG_LIBRARIES})
+    target_link_options(${name} PRIVATE "LINKER:--version-script=${script}" "LINKER:--exclude-libs,ALL"
+                        "LINKER:--no-undefined")
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${script}")
+endfunction()

@@ -1,0 +1,116 @@
+#include "core/plugin.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/monotonic_clock.h"
+#include "core/program_cache.h"
+
+namespace pw {
+
+PWPlugin::PWPlugin(bool hasInput) {
+    setMinInputs(hasInput ? 1 : 0);
+    setMaxInputs(hasInput ? 1 : 0);
+    setTimeSupported(true);
+}
+
+PWPlugin::~PWPlugin() = default;
+
+std::string PWPlugin::customDisplay(uint32_t, float) { return ""; }
+
+void PWPlugin::onParamChanged(uint32_t) {}
+
+float PWPlugin::getFloat(uint32_t index) { return value(index); }
+
+const char* PWPlugin::getText(uint32_t index) {
+    return index < texts.size() ? texts[index].c_str() : "";
+}
+
+FFResult PWPlugin::setFloat(uint32_t index, float newValue) {
+    if (index >= static_cast<uint32_t>(paramCount)) return ffgl::kFailure;
+    if (!std::isfinite(newValue)) return ffgl::kSuccess;
+    const ParamEntry& e = entries[index];
+    float stored;
+    switch (e.kind) {
+        case ffgl::kParamBoolean: stored = newValue > 0.5f ? 1.0f : 0.0f; break;
+        case ffgl::kParamEvent:
+            stored = newValue > 0.5f ? 1.0f : 0.0f;
+            if (stored == 1.0f && values[index] <= 0.5f) eventLatches[index] = 1;
+            break;
+        case ffgl::kParamOption:
+            stored = newValue < 0.0f ? 0.0f : std::min(newValue, static_cast<float>(std::max(e.optionCount - 1, 0)));
+            break;
+        case ffgl::kParamText: return ffgl::kFailure;
+        default: stored = newValue < 0.0f ? 0.0f : std::min(newValue, 1.0f); break;
+    }
+    if (stored == values[index]) return ffgl::kSuccess;
+    values[index] = stored;
+    const auto i = static_cast<int32_t>(index);
+    for (ColorSlotSet* set : slotSets) {
+        if (i == set->countParam)
+            set->countEdited = true;
+        else if (i >= set->hueParam[0] && i < set->hueParam[7] + 4)
+            set->colorsEdited = true;
+    }
+    onParamChanged(index);
+    return ffgl::kSuccess;
+}
+
+FFResult PWPlugin::setText(uint32_t index, const char* text) {
+    if (index >= static_cast<uint32_t>(paramCount) || entries[index].kind != ffgl::kParamText) return ffgl::kFailure;
+    const char* t = text != nullptr ? text : "";
+    texts[index].assign(t, strnlen(t, kMaxTextBytes));
+    return ffgl::kSuccess;
+}
+
+FFResult PWPlugin::setTime(double seconds) {
+    if (!std::isfinite(seconds)) return ffgl::kSuccess;
+    if (timeSeen && seconds != hostTime()) timeMoved = true;
+    timeSeen = true;
+    storeTime(seconds);
+    return ffgl::kSuccess;
+}
+
+FFResult PWPlugin::setBeat(float bpmValue, float barPhaseValue) {
+    if (std::isfinite(bpmValue) && std::isfinite(barPhaseValue)) {
+        beatSeen = true;
+        storeBeat(bpmValue, barPhaseValue);
+    }
+    return ffgl::kSuccess;
+}
+
+bool PWPlugin::takeEvent(uint32_t index) {
+    if (index >= eventLatches.size() || eventLatches[index] == 0) return false;
+    eventLatches[index] = 0;
+    return true;
+}
+
+void PWPlugin::writeValue(uint32_t index, float newValue) {
+    if (index >= values.size()) return;
+    values[index] = newValue;
+    raiseParamEvent(index, ffgl::kEventValue);
+}
+
+// ---- GL set-up and tear-down shared by both classes ----
+
+bool PWPlugin::acquireGL(int32_t firstSlot, const char* fragmentSource, int32_t variants,
+                         const char* const* preambles) {
+    return acquirePrograms(programs, firstSlot, fragmentSource, variants, preambles) && initScreenQuad(screenQuad);
+}
+
+FFResult PWPlugin::completeGL(const FFGLViewportStruct& viewport) {
+    glReady = true;
+    storeViewport(viewport);
+    return ffgl::kSuccess;
+}
+
+FFResult PWPlugin::releaseGL() {
+    releaseScreenQuad(screenQuad);
+    releasePrograms(programs);
+    glReady = false;
+    return ffgl::kSuccess;
+}
+
+uint32_t PWPlugin::program(int32_t variant) const { return variantProgram(programs, variant); }
+
+}  // namespace pw

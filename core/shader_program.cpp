@@ -1,0 +1,72 @@
+#include "core/shader_program.h"
+
+#include <GL/glew.h>
+
+#include <string>
+
+#include "core/shaders/screen_quad_vert.h"
+#include "ffgl/module.h"
+
+namespace pw {
+
+const char* const kVertexShader = kScreenQuadVertexGlsl;
+
+namespace {
+
+constexpr GLsizei kInfoLogSize = 2048;
+
+template <typename GetLog>
+void reportFailure(const char* prefix, GLuint object, GetLog getLog) {
+    char log[kInfoLogSize] = {};
+    getLog(object, kInfoLogSize - 1, nullptr, log);
+    ffgl::hostLog((std::string(prefix) + log).c_str());
+}
+
+}  // namespace
+
+uint32_t compileShader(uint32_t stage, const char* source) {
+    const GLuint shader = glCreateShader(stage);
+    if (shader == 0) return 0;
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == GL_TRUE) return shader;
+    reportFailure("Prismwell: shader compile failed: ", shader, glGetShaderInfoLog);
+    glDeleteShader(shader);
+    return 0;
+}
+
+uint32_t buildProgram(const char* vertexSource, const char* fragmentSource) {
+    const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource);
+    if (vs == 0) return 0;
+    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "vPosition");
+    glBindAttribLocation(program, 1, "vTex");
+    glLinkProgram(program);
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status != GL_TRUE) {
+        reportFailure("Prismwell: shader link failed: ", program, glGetProgramInfoLog);
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    if (const GLint sampler = glGetUniformLocation(program, "InputTexture"); sampler >= 0) glUniform1i(sampler, 0);
+    glUseProgram(0);
+    return program;
+}
+
+}  // namespace pw

@@ -1,0 +1,7 @@
+#include "effect/effect_plugin.h"
+
+namespace pw {
+
+PrismwellEffect::PrismwellEffect() : PWPlugin(true) {}
+
+}  // namespace pw

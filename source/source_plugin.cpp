@@ -1,0 +1,7 @@
+#include "source/source_plugin.h"
+
+namespace pw {
+
+PrismwellSource::PrismwellSource() : PWPlugin(false) {}
+
+}  // namespace pw
