@@ -1,19 +1,50 @@
 // A palette's colours offered to the host as a count option and eight colour
-// pickers (slots A to H), kept in step with the chosen palette.
+// pickers (slots A to H), kept in step with the chosen palette once per frame.
+// Changes made here are written into the parameter table and announced with
+// the value-changed event; they never go through set float, so they neither
+// mark the set as edited nor call onParamChanged.
+// Per instance and unlocked, like the plug-in object they belong to.
 #pragma once
 
 #include <cstdint>
 
 namespace pw {
 
+class PWPlugin;
+
+constexpr int32_t kColorSlotCount = 8;
+
+struct Rgb {
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+};
+
 struct ColorSlotSet {
     int32_t countParam = -1;  // -1 while the set is not declared
-    int32_t hueParam[8] = {};
+    int32_t hueParam[kColorSlotCount] = {};
     bool initialised = false;
     int32_t lastPalette = -1;
     int32_t lastCount = 0;
     bool colorsEdited = false;  // a slot parameter changed through set float
     bool countEdited = false;   // the count option changed through set float
 };
+
+// RGB of the hue, saturation and brightness parameters at h, h + 1, h + 2.
+Rgb hsvToRgb(const PWPlugin& plugin, int32_t h);
+// Slot i (clamped to 0..7) as RGB multiplied by its alpha.
+Rgb slotColor(const PWPlugin& plugin, const ColorSlotSet& set, int32_t i);
+// The count option's choice, or fallback at "Auto"; 1..8.
+int32_t colorCount(const PWPlugin& plugin, const ColorSlotSet& set, int32_t fallback);
+// Shows or hides slot i's picker (its hue parameter). A slot shown again with
+// notify has its four values announced so the host refreshes the picker.
+void setSlotVisible(PWPlugin& plugin, const ColorSlotSet& set, int32_t i, bool visible, bool notify);
+// True when every slot is opaque enough and within 3.5/255 per channel of
+// colours[i mod n].
+bool slotsMatch(const PWPlugin& plugin, const ColorSlotSet& set, const float (*colours)[3], int32_t n);
+// Loads colours[i mod n] into every slot that differs or is not fully opaque.
+void writeSlotColors(PWPlugin& plugin, const ColorSlotSet& set, const float (*colours)[3], int32_t n);
+// Keeps the slots in step with palette `identity` (n colours); colours may be
+// null (custom). True when host parameters were rewritten.
+bool syncColorSlots(PWPlugin& plugin, ColorSlotSet& set, int32_t identity, bool custom, int32_t n,
+                    const float (*colours)[3]);
 
 }  // namespace pw

@@ -19,6 +19,8 @@ namespace pw {
 
 using FFResult = uint32_t;
 
+struct StyleParams;
+
 // How a float parameter's value becomes the text the host shows.
 enum DisplayKind : int32_t {
     kDisplayDecimal = 0,   // "%.3f"
@@ -65,11 +67,19 @@ public:
     double beatPosition() const { return beat; }
 
     bool takeEvent(uint32_t index);
+    // Writes a value the plug-in chose itself and tells the host (flag 4);
+    // never goes through set float.
+    void writeValue(uint32_t index, float value);
+    // Shows or hides a parameter; with notify a change raises the visibility event.
+    void setVisible(uint32_t index, bool visible, bool notify) { setParamVisible(index, visible, notify); }
     int32_t optionIndex(uint32_t index) const;
 
     int32_t parameterCount() const { return paramCount; }
     const ParamEntry& entry(uint32_t index) const { return entries[index]; }
     float value(uint32_t index) const { return index < values.size() ? values[index] : 0.0f; }
+
+    // The style block is declared by both plug-in classes through the same declare operations.
+    friend void declareStyleParams(PWPlugin& plugin, StyleParams& params, const char* paletteName);
 
 protected:
     uint32_t addParam(int32_t kind, int32_t displayKind, int32_t optionCount, float initial);
@@ -83,10 +93,12 @@ protected:
         return declareOption(name, labels.begin(), static_cast<int32_t>(labels.size()), defaultIndex, group);
     }
     uint32_t declareText(const char* name, const char* defaultText, const char* group);
-
-    // Writes a value the plug-in chose itself and tells the host (flag 4);
-    // never goes through set float.
-    void writeValue(uint32_t index, float value);
+    // Four parameters hue, "_Sat", "_Bri", "_Alpha" (alpha 1); returns the hue index.
+    uint32_t declareColor(const char* name, float hue, float saturation, float brightness, const char* group);
+    // The count option and slots "<prefix> A" to "<prefix> H" with the given
+    // defaults (hue, saturation, brightness each); registers the set.
+    void declareColorSlots(ColorSlotSet& set, const char* countName, const char* prefix, const char* group,
+                           const float (*defaults)[3]);
 
     // GL set-up shared by both classes: programs for the variants, then the
     // screen quad. False when either failed.

@@ -18,7 +18,7 @@ constexpr GLsizei kInfoLogSize = 2048;
 template <typename GetLog>
 void reportFailure(const char* prefix, GLuint object, GetLog getLog) {
     char log[kInfoLogSize] = {};
-    getLog(object, kInfoLogSize - 1, nullptr, log);
+    getLog(object, kInfoLogSize, nullptr, log);  // at most 2047 characters and the terminator
     ffgl::hostLog((std::string(prefix) + log).c_str());
 }
 

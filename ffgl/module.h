@@ -16,5 +16,7 @@ const ModuleInfo& moduleInfo();
 
 // Sends a message to the host's log when the host registered a callback.
 void hostLog(const char* message);
+// Keeps the host's log callback for the whole module (null removes it).
+void setHostLog(FFGLLogFunc log);
 
 }  // namespace ffgl

@@ -3,7 +3,6 @@
 // calls). Nothing here throws and no input can make it dereference a stale or
 // null pointer.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,8 +16,6 @@
 namespace ffgl {
 
 namespace {
-
-std::atomic<FFGLLogFunc> logCallback{nullptr};
 
 // The information instance answers parameter queries; some hosts query before
 // they initialise, so any global query builds it on demand.
@@ -278,11 +275,6 @@ FFMixed dispatch(uint32_t code, FFMixed input, void* instanceID) {
 
 }  // namespace
 
-void hostLog(const char* message) {
-    const FFGLLogFunc log = logCallback.load(std::memory_order_acquire);
-    if (log != nullptr && message != nullptr) log(message);
-}
-
 }  // namespace ffgl
 
 FFGL_EXPORT FFMixed FFGL_CALL plugMain(uint32_t functionCode, FFMixed inputValue, void* instanceID) {
@@ -297,5 +289,5 @@ FFGL_EXPORT FFMixed FFGL_CALL plugMain(uint32_t functionCode, FFMixed inputValue
 }
 
 FFGL_EXPORT void FFGL_CALL SetLogCallback(FFGLLogFunc log) {
-    ffgl::logCallback.store(log, std::memory_order_release);
+    ffgl::setHostLog(log);
 }

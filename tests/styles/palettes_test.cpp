@@ -1,0 +1,138 @@
+#include "styles/palettes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <iterator>
+#include <string>
+
+namespace pw {
+namespace {
+
+// Stored channels are 8-bit / 255 rounded to six decimals.
+constexpr float kChannelTolerance = 6e-7f;
+
+void expectRgb(const float (&colour)[3], int r, int g, int b) {
+    EXPECT_NEAR(colour[0], static_cast<float>(r) / 255.0f, kChannelTolerance);
+    EXPECT_NEAR(colour[1], static_cast<float>(g) / 255.0f, kChannelTolerance);
+    EXPECT_NEAR(colour[2], static_cast<float>(b) / 255.0f, kChannelTolerance);
+}
+
+TEST(PaletteLabels, CustomLabelThenPaletteNamesInTableOrder) {
+    for (const char* custom : {"Custom (own colors)", "Custom (Color + Colorize)"}) {
+        SCOPED_TRACE(custom);
+        const PaletteLabels labels = paletteLabels(custom);
+        EXPECT_STREQ(labels[0], custom);
+        EXPECT_STREQ(labels[1], "Combo Royal x Peach");
+        EXPECT_STREQ(labels[62], "Mono White");
+    }
+}
+
+TEST(PaletteLabels, SevenColorSetNamesInTableOrder) {
+    EXPECT_STREQ(sevenColorSetNames.front(), "Rainbow 7");
+    EXPECT_STREQ(sevenColorSetNames.back(), "Club 7");
+}
+
+TEST(PaletteLabels, DefaultIndexFindsComboRoyalByExactName) {
+    EXPECT_EQ(defaultPaletteIndex(paletteLabels("Custom (own colors)")), 1);
+
+    struct Case {
+        const char* what;
+        int index;          // where the test label goes, replacing what was there
+        const char* label;
+        int expected;
+    };
+    const Case cases[] = {
+        {"found elsewhere", 5, "Combo Royal x Peach", 5},
+        {"name missing", 1, "Combo Royal x Peach ", 1},
+        {"prefix only", 1, "Combo Royal", 1},
+        {"missing, null label", 1, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaletteLabels labels = paletteLabels("Custom (own colors)");
+        labels[1] = "Moved";
+        labels[static_cast<std::size_t>(c.index)] = c.label;
+        EXPECT_EQ(defaultPaletteIndex(labels), c.expected);
+    }
+}
+
+TEST(PaletteGroups, EachStartOpensItsFamilyOfNames) {
+    struct Family {
+        int start;
+        const char* prefix;
+    };
+    const Family families[] = {{1, "Combo "}, {17, "60/30/10 "}, {26, "Gradient "}, {31, "Space "},
+                               {37, "Red "},  {44, "Clip "},     {49, "Rainbow 7"}};
+    ASSERT_EQ(paletteGroupStarts.size(), std::size(families));
+    for (std::size_t f = 0; f < std::size(families); ++f) {
+        SCOPED_TRACE(families[f].prefix);
+        EXPECT_EQ(paletteGroupStarts[f], families[f].start);
+        // The last family is mixed; the others run until the next start.
+        const int end = f + 1 < std::size(families) ? families[f + 1].start : families[f].start + 1;
+        for (int i = families[f].start; i < end; ++i) {
+            const std::string name = builtinPalettes[static_cast<std::size_t>(i)].name;
+            EXPECT_EQ(name.rfind(families[f].prefix, 0), 0u) << "entry " << i << " " << name;
+        }
+    }
+}
+
+TEST(BuiltinPalettes, CustomEntryHasNoColoursAndEightWhiteSlots) {
+    const PaletteSet& custom = builtinPalettes[0];
+    EXPECT_EQ(custom.count, 0);
+    for (const auto& slot : custom.colours) expectRgb(slot, 255, 255, 255);
+}
+
+TEST(BuiltinPalettes, CountsAndColoursAsListed) {
+    struct Case {
+        int palette;
+        const char* name;
+        int count;
+        int slot;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {62, "Mono White", 2, 0, 0, 0, 0},
+        {62, "Mono White", 2, 1, 255, 255, 255},
+        {31, "Space Dwarf", 5, 4, 134, 57, 93},
+        {31, "Space Dwarf", 5, 7, 134, 57, 93},  // tail slot repeats the fifth colour
+        {1, "Combo Royal x Peach", 2, 0, 84, 42, 82},
+        {30, "Gradient Warm Horizon", 2, 0, 255, 126, 95},
+        {43, "Red Sport", 4, 3, 255, 125, 81},
+        {48, "Clip Psychedelic", 8, 7, 255, 0, 180},
+        {49, "Rainbow 7", 7, 1, 255, 122, 0},
+        {46, "Clip Breathing Color", 7, 7, 245, 154, 184},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " slot " + std::to_string(c.slot));
+        const PaletteSet& p = builtinPalettes[static_cast<std::size_t>(c.palette)];
+        EXPECT_STREQ(p.name, c.name);
+        EXPECT_EQ(p.count, c.count);
+        expectRgb(p.colours[c.slot], c.r, c.g, c.b);
+    }
+}
+
+TEST(SevenColorSets, ColoursAsListed) {
+    struct Case {
+        int set;
+        const char* name;
+        int slot;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {0, "Rainbow 7", 0, 255, 0, 0},
+        {1, "LED 7 RGBYCMW", 6, 255, 255, 255},
+        {6, "Fire 7", 3, 255, 69, 0},
+        {7, "Ice 7", 0, 0, 18, 51},
+        {9, "Club 7", 5, 0, 255, 157},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " slot " + std::to_string(c.slot));
+        const SevenColorSet& set = sevenColorSets[static_cast<std::size_t>(c.set)];
+        EXPECT_STREQ(set.name, c.name);
+        expectRgb(set.colours[c.slot], c.r, c.g, c.b);
+    }
+}
+
+}  // namespace
+}  // namespace pw
