@@ -53,9 +53,9 @@ int32_t i32(uint32_t index) { return static_cast<int32_t>(index); }
 void declareStyleParams(PWPlugin& plugin, StyleParams& params, const char* paletteName) {
     const PaletteLabels palettes = paletteLabels(kCustomPaletteLabel);
     params.style = i32(plugin.declareOption("Style", kStyleLabels.data(), kStyleCount, kStyleComboSplit, "Style"));
-    params.palette = i32(plugin.declareOption(paletteName, palettes.data(), kPaletteCount, defaultPaletteIndex(palettes),
-                                              "Style", paletteGroupStarts.data(),
-                                              static_cast<int32_t>(paletteGroupStarts.size())));
+    params.palette =
+        i32(plugin.declareOption(paletteName, palettes.data(), kPaletteCount, defaultPaletteIndex(palettes), "Style",
+                                 paletteGroupStarts.data(), static_cast<int32_t>(paletteGroupStarts.size())));
     params.colors = i32(plugin.declareOption("Colors", sevenColorSetNames.data(), kSevenColorSetCount, 0, "Style"));
     plugin.declareColorSlots(params.slots, "Color Count", "Color", "Style", kSlotDefaults);
     params.mode = i32(plugin.declareOption("Mode", kModeLabels.data(), kModeCount, 0, "Style"));
@@ -183,7 +183,8 @@ void updateStyleVisibility(PWPlugin& plugin, const StyleParams& params, bool vis
                                plugin.optionIndex(u(params.colors)));
         shown = colorCount(plugin, params.slots, colours.count);
     }
-    for (int32_t slot = 0; slot < kColorSlotCount; ++slot) setSlotVisible(plugin, params.slots, slot, slot < shown, notify);
+    for (int32_t slot = 0; slot < kColorSlotCount; ++slot)
+        setSlotVisible(plugin, params.slots, slot, slot < shown, notify);
 
     show(params.direction, (rel & kRelevDirection) != 0);
     show(params.spin, (rel & kRelevSpin) != 0);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/plugin.h"
-#include "style/style_plugin.h"
+#include "style_plugin.h"
 #include "styles/palettes.h"
 #include "styles/style_params.h"
 
@@ -343,7 +343,9 @@ TEST(StyleVisibility, HiddenBlockHidesEveryRowAndSlot) {
     pw::updateStyleVisibility(p, p.style, false, false);
     for (uint32_t i = p.first; i < p.numParams(); ++i) {
         const std::string name = p.paramName(i);
-        if (name.find('_') == std::string::npos) EXPECT_FALSE(p.paramVisible(i)) << name;
+        if (name.find('_') == std::string::npos) {
+            EXPECT_FALSE(p.paramVisible(i)) << name;
+        }
     }
     EXPECT_TRUE(p.paramVisible(p.first - 1)) << "rows outside the block are left alone";
     EXPECT_TRUE(p.drainEvents().empty()) << "no notification asked for";
@@ -377,7 +379,7 @@ TEST(StyleVisibility, HostIsToldOnlyOfWhatChanged) {
     EXPECT_EQ(p.drainEvents(), expected);
 }
 
-TEST(StyleColors, SyncMirrorsThePaletteOnce) {
+TEST(StyleSync, MirrorsThePaletteOnce) {
     StylePlugin p;
     EXPECT_TRUE(pw::syncStyleColors(p, p.style)) << "defaults differ from the palette";
     const pw::Rgb a = pw::slotColor(p, p.style.slots, 0);
