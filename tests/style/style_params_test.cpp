@@ -9,7 +9,6 @@
 
 #include "core/plugin.h"
 #include "style_plugin.h"
-#include "styles/palettes.h"
 #include "styles/style_params.h"
 
 namespace {

@@ -1,0 +1,191 @@
+#include "styles/style_uniforms.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pw {
+
+namespace {
+
+constexpr float kTau = 6.2831855f;
+constexpr double kTauDouble = 6.283185307179586;
+constexpr int32_t kMaxBlurSamples = 6;
+
+// Width of stepEase's ramp as a fraction of a band.
+float rampWidth(float s) {
+    if (s < 0.0f) return 0.002f;
+    if (s > 0.5f) return 1.0f;
+    return std::max(2.0f * s, 0.002f);
+}
+
+struct Edge {
+    float travel = 0.0f;  // pixels a colour boundary moves this frame
+    float width = 0.0f;   // pixels of the soft part of a boundary
+};
+
+bool movesBlur7Color(int32_t mode) { return mode == 0 || mode == 1 || mode == 5 || mode == 6 || mode == 7; }
+
+}  // namespace
+
+Mat3 hueRotationMatrix(float a) {
+    const float co = std::cos(a), si = std::sin(a);
+    const float t = (1.0f - co) / 3.0f, k = si * 0.57735026f;
+    return {t + co, t - k, t + k, t + k, t + co, t - k, t - k, t + k, t + co};
+}
+
+StyleUniforms lookupStyleUniforms(uint32_t program) {
+    StyleUniforms u;
+    struct Name {
+        int32_t StyleUniforms::*field;
+        const char* name;
+    };
+    static constexpr Name kNames[] = {
+        {&StyleUniforms::uSRes, "uSRes"},         {&StyleUniforms::uT, "uT"},
+        {&StyleUniforms::uStyle, "uStyle"},       {&StyleUniforms::uScale, "uScale"},
+        {&StyleUniforms::uAngle, "uAngle"},       {&StyleUniforms::uSoft, "uSoft"},
+        {&StyleUniforms::uCount, "uCount"},       {&StyleUniforms::uCenter, "uCenter"},
+        {&StyleUniforms::uPal, "uPal"},           {&StyleUniforms::uPalN, "uPalN"},
+        {&StyleUniforms::uMode, "uMode"},         {&StyleUniforms::uLayout, "uLayout"},
+        {&StyleUniforms::uBands, "uBands"},       {&StyleUniforms::uBlend, "uBlend"},
+        {&StyleUniforms::uGap, "uGap"},           {&StyleUniforms::uTail, "uTail"},
+        {&StyleUniforms::uPixels, "uPixels"},     {&StyleUniforms::uStripPos, "uStripPos"},
+        {&StyleUniforms::uStripSize, "uStripSize"}, {&StyleUniforms::uDir, "uDir"},
+        {&StyleUniforms::uExt, "uExt"},           {&StyleUniforms::uSplitDir, "uSplitDir"},
+        {&StyleUniforms::uBlurT, "uBlurT"},       {&StyleUniforms::uBlurN, "uBlurN"},
+    };
+    static_assert(sizeof kNames / sizeof kNames[0] == sizeof(StyleUniforms) / sizeof(int32_t));
+    for (const Name& n : kNames) u.*n.field = glGetUniformLocation(program, n.name);
+    return u;
+}
+
+int32_t blurSampleCount(const StyleSnapshot& s, float ext) {
+    const float b = std::fabs(s.phaseStep);
+    if (!(b > 1e-9f) || !std::isfinite(b)) return 1;
+
+    const float h = std::max(1.0f, s.height);
+    const float aspect = std::max(1.0f, s.width) / h;
+    const float sc = std::max(0.05f, s.scale);
+    const float cnt = std::max(s.count, 1.0f);
+    const float nc = std::floor(cnt + 0.5f);
+    const int32_t n = std::clamp(s.colourCount, 1, 8);
+    const auto nf = static_cast<float>(n);
+    const float maxd = 0.5f * std::sqrt(aspect * aspect + 1.0f);
+    const float sf = std::clamp(s.softness, 0.0f, 1.0f);
+
+    Edge e;
+    bool oneSample = false;
+    switch (s.style) {
+        case 1: {  // Combo Split
+            oneSample = nc <= 1.0f;
+            const float u = 2.0f * h * ext * sc / nc;
+            e = {0.5f * b * u, 2.0f * (0.0015f + 0.35f * sf * sf * sf) * u};
+            break;
+        }
+        case 2: {  // Gradient
+            oneSample = s.colourCount <= 1;
+            const float u = 2.0f * h * ext * sc / cnt;
+            e = {0.25f * b * u, u / (nf - 1.0f) * rampWidth(s.softness)};
+            break;
+        }
+        case 3: {  // Radial
+            oneSample = s.colourCount <= 1;
+            const float u = h * maxd * sc / cnt;
+            e = {0.25f * b * u, u / (nf - 1.0f) * rampWidth(s.softness)};
+            break;
+        }
+        case 4:  // Angular
+            oneSample = s.colourCount <= 1;
+            e = {b * 0.125f * kTau * maxd * h, kTau * maxd * h / nc / nf * rampWidth(s.softness)};
+            break;
+        case 5: {  // 60-30-10
+            const float u = 2.0f * h * ext * sc / nc;
+            e = {0.25f * b * u, 2.0f * (0.0004f + 0.1f * sf * sf * sf) * u};
+            break;
+        }
+        case 6: {  // 7 Color
+            oneSample = !movesBlur7Color(s.mode);
+            const float bands = std::max(0.05f, s.bands);
+            float slen;
+            switch (s.layout) {
+                case 1: slen = aspect; break;
+                case 2: slen = 1.0f; break;
+                case 3: slen = 2.0f * (aspect + 1.0f); break;
+                case 4: slen = kTau * (0.05f + s.stripPos * 0.45f); break;
+                default: slen = 2.0f * ext; break;
+            }
+            float band;
+            if (s.mode == 6)
+                band = h / (bands * nf);
+            else if (s.mode == 7)
+                band = kTau * maxd * h / (nf * std::max(std::floor(bands + 0.5f), 1.0f));
+            else
+                band = slen * h / (bands * nf);
+            e = {b * band, band * rampWidth(s.blend)};
+            break;
+        }
+        default: oneSample = true; break;  // Solid
+    }
+    if (oneSample) return 1;
+
+    float limit = std::max(1.5f, 0.5f * e.width);
+    if (s.style == 6 && (s.gap > 0.001f || s.pixels >= 1.0f || s.mode == 5)) limit = 1.5f;
+    if (!(e.travel > limit) || !std::isfinite(e.travel)) return 1;
+    const float steps = std::ceil(e.travel / limit);
+    return steps < static_cast<float>(kMaxBlurSamples) ? static_cast<int32_t>(steps) : kMaxBlurSamples;
+}
+
+StyleUniformValues styleUniformValues(const StyleSnapshot& s) {
+    StyleUniformValues v{};
+    const float w = std::max(1.0f, s.width), h = std::max(1.0f, s.height);
+    const float aspect = w / h;
+    v.res[0] = w;
+    v.res[1] = h;
+    v.t = std::isfinite(s.phase) ? s.phase : 0.0f;
+    v.style = std::clamp(s.style, 0, 6);
+    v.mode = std::clamp(s.mode, 0, 11);
+    v.layout = std::clamp(s.layout, 0, 4);
+    v.palN = std::clamp(s.colourCount, 1, 8);
+    v.center[0] = s.centerX * aspect;
+    v.center[1] = s.centerY;
+    v.dir[0] = std::cos(s.angle);
+    v.dir[1] = std::sin(s.angle);
+    v.ext = 0.5f * (std::fabs(v.dir[0]) * aspect + std::fabs(v.dir[1]));
+    const double theta = static_cast<double>(s.phase) * kTauDouble * 0.125 + static_cast<double>(s.angle);
+    v.splitDir[0] = static_cast<float>(std::cos(theta));
+    v.splitDir[1] = static_cast<float>(std::sin(theta));
+    v.blurN = blurSampleCount(s, v.ext);
+    v.blurT = v.blurN > 1 ? s.phaseStep : 0.0f;
+    return v;
+}
+
+void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s) {
+    const StyleUniformValues v = styleUniformValues(s);
+    glUniform2f(u.uSRes, v.res[0], v.res[1]);
+    glUniform1f(u.uT, v.t);
+    glUniform1i(u.uStyle, v.style);
+    glUniform1f(u.uScale, s.scale);
+    glUniform1f(u.uAngle, s.angle);
+    glUniform1f(u.uSoft, s.softness);
+    glUniform1f(u.uCount, s.count);
+    glUniform2f(u.uCenter, v.center[0], v.center[1]);
+    glUniform3fv(u.uPal, 8, &s.palette[0][0]);
+    glUniform1i(u.uPalN, v.palN);
+    glUniform1i(u.uMode, v.mode);
+    glUniform1i(u.uLayout, v.layout);
+    glUniform1f(u.uBands, s.bands);
+    glUniform1f(u.uBlend, s.blend);
+    glUniform1f(u.uGap, s.gap);
+    glUniform1f(u.uTail, s.tail);
+    glUniform1f(u.uPixels, s.pixels);
+    glUniform1f(u.uStripPos, s.stripPos);
+    glUniform1f(u.uStripSize, s.stripSize);
+    glUniform2f(u.uDir, v.dir[0], v.dir[1]);
+    glUniform1f(u.uExt, v.ext);
+    glUniform2f(u.uSplitDir, v.splitDir[0], v.splitDir[1]);
+    if (u.uBlurT >= 0) glUniform1f(u.uBlurT, v.blurT);
+    if (u.uBlurN >= 0) glUniform1i(u.uBlurN, v.blurN);
+}
+
+}  // namespace pw

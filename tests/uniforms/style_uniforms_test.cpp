@@ -1,0 +1,112 @@
+// The CPU side of the style uniforms: the values a frame uploads, the
+// motion-blur sample count and the hue rotation matrix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "styles/style_uniforms.h"
+
+namespace {
+
+constexpr float kTau = 6.2831855f;
+
+pw::StyleSnapshot snapshot(int32_t style) {
+    pw::StyleSnapshot s{};
+    s.style = style;
+    s.colourCount = 3;
+    s.scale = s.count = s.bands = 1.0f;
+    s.softness = 0.5f;
+    s.width = 1920.0f;
+    s.height = 1080.0f;
+    return s;
+}
+
+std::array<float, 3> rotate(const pw::Mat3& m, std::array<float, 3> c) {
+    return {m[0] * c[0] + m[1] * c[1] + m[2] * c[2], m[3] * c[0] + m[4] * c[1] + m[5] * c[2],
+            m[6] * c[0] + m[7] * c[1] + m[8] * c[2]};
+}
+
+TEST(HueRotationMatrix, IdentityAtZeroAndAThirdTurnMapsRedToGreen) {
+    const pw::Mat3 identity = pw::hueRotationMatrix(0.0f);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(identity[i], i % 4 == 0 ? 1.0f : 0.0f, 1e-7f);
+    const auto green = rotate(pw::hueRotationMatrix(kTau / 3.0f), {1.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(green[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(green[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(green[2], 0.0f, 1e-6f);
+    // Grey stays grey at any angle.
+    const auto grey = rotate(pw::hueRotationMatrix(1.234f), {0.5f, 0.5f, 0.5f});
+    for (float c : grey) EXPECT_NEAR(c, 0.5f, 1e-6f);
+}
+
+TEST(BlurSampleCount, WorkedCases) {
+    struct Case {
+        const char* what;
+        int32_t style;
+        float count, softness, step;
+        int32_t samples;
+    };
+    const Case cases[] = {
+        {"Solid never blurs", 0, 1.0f, 0.5f, 0.05f, 1},
+        {"Combo Split 8, hard edges", 1, 8.0f, 0.0f, 0.2f, 6},
+        {"Combo Split 8, soft edges", 1, 8.0f, 0.5f, 0.2f, 3},
+        {"Combo Split of one part", 1, 1.0f, 0.0f, 0.2f, 1},
+        {"no movement", 1, 8.0f, 0.0f, 0.0f, 1},
+        {"non-finite step", 1, 8.0f, 0.0f, std::numeric_limits<float>::infinity(), 1},
+    };
+    for (const Case& c : cases) {
+        pw::StyleSnapshot s = snapshot(c.style);
+        s.count = c.count;
+        s.softness = c.softness;
+        s.phaseStep = c.step;
+        const pw::StyleUniformValues v = pw::styleUniformValues(s);
+        EXPECT_EQ(v.blurN, c.samples) << c.what;
+        EXPECT_EQ(v.blurT, c.samples > 1 ? c.step : 0.0f) << c.what;
+    }
+}
+
+TEST(BlurSampleCount, SevenColorBlursOnlyTheMovingModes) {
+    for (int32_t mode = 0; mode < 12; ++mode) {
+        pw::StyleSnapshot s = snapshot(6);
+        s.colourCount = 7;
+        s.mode = mode;
+        s.phaseStep = 0.5f;
+        const bool moving = mode == 0 || mode == 1 || mode == 5 || mode == 6 || mode == 7;
+        EXPECT_EQ(pw::styleUniformValues(s).blurN > 1, moving) << "mode " << mode;
+    }
+}
+
+TEST(StyleUniformValues, ClampsAndDerivedVectors) {
+    pw::StyleSnapshot s = snapshot(9);
+    s.mode = 40;
+    s.layout = -2;
+    s.colourCount = 12;
+    s.phase = std::numeric_limits<float>::quiet_NaN();
+    s.angle = kTau / 4.0f;
+    s.centerX = 0.25f;
+    s.centerY = -0.5f;
+    pw::StyleUniformValues v = pw::styleUniformValues(s);
+    EXPECT_EQ(v.style, 6);
+    EXPECT_EQ(v.mode, 11);
+    EXPECT_EQ(v.layout, 0);
+    EXPECT_EQ(v.palN, 8);
+    EXPECT_EQ(v.t, 0.0f);
+    EXPECT_NEAR(v.center[0], 0.25f * 1920.0f / 1080.0f, 1e-6f);
+    EXPECT_EQ(v.center[1], -0.5f);
+    EXPECT_NEAR(v.dir[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(v.dir[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(v.ext, 0.5f, 1e-6f) << "half the height along a vertical direction";
+
+    s.colourCount = 0;
+    s.phase = 2.0f;  // a quarter turn of the split line past the angle
+    s.angle = 0.0f;
+    v = pw::styleUniformValues(s);
+    EXPECT_EQ(v.palN, 1);
+    EXPECT_NEAR(v.splitDir[0], std::cos(kTau / 4.0f), 1e-6f);
+    EXPECT_NEAR(v.splitDir[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(v.ext, 0.5f * 1920.0f / 1080.0f, 1e-6f);
+    s.width = s.height = 0.0f;
+    EXPECT_EQ(pw::styleUniformValues(s).res[0], 1.0f) << "a zero size counts as one pixel";
+}
+
+}  // namespace
