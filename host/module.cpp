@@ -1,10 +1,9 @@
 #include "host/module.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <utility>
 
+#include "host/library.h"
 #include "host/log.h"
 
 namespace pw::host {
@@ -64,18 +63,15 @@ std::optional<size_t> ParamInfo::findElement(const std::string& label) const {
 }
 
 Result<std::shared_ptr<Module>> Module::load(const std::string& path, const ModuleOptions& options) {
-    dlerror();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* e = dlerror();
-        return Error{"cannot load module " + path + ": " + (e != nullptr ? e : "dlopen failed")};
-    }
+    std::string loadError;
+    void* handle = library::open(path, loadError);
+    if (handle == nullptr) return Error{"cannot load module " + path + ": " + loadError};
     std::shared_ptr<Module> m(new Module());
     m->path_ = path;
     m->handle_ = handle;
-    m->plugMain_ = reinterpret_cast<FFGLPlugMainFunc>(dlsym(handle, "plugMain"));
+    m->plugMain_ = reinterpret_cast<FFGLPlugMainFunc>(library::symbol(handle, "plugMain"));
     if (m->plugMain_ == nullptr) return Error{"module " + path + " does not export plugMain"};
-    m->setLogCallback_ = reinterpret_cast<FFGLSetLogCallbackFunc>(dlsym(handle, "SetLogCallback"));
+    m->setLogCallback_ = reinterpret_cast<FFGLSetLogCallbackFunc>(library::symbol(handle, "SetLogCallback"));
     if (options.installLogCallback && m->setLogCallback_ != nullptr) m->setLogCallback_(HostLog::sink());
     if (options.initialise) {
         const uint32_t r = m->initialise();
@@ -88,7 +84,7 @@ Result<std::shared_ptr<Module>> Module::load(const std::string& path, const Modu
 Module::~Module() {
     if (handle_ == nullptr) return;
     if (initialised_ && plugMain_ != nullptr) deinitialise();
-    dlclose(handle_);
+    library::close(handle_);
 }
 
 FFMixed Module::call(uint32_t code, FFMixed input, void* instance) const { return plugMain_(code, input, instance); }

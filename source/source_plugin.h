@@ -1,14 +1,47 @@
 // PrismwellSource: the colour generator. Fills its output with an animated
-// colour style and offers what it shows on Link A to D.
+// colour style, finished by Brightness, Saturation and Hue Shift, and offers
+// what it shows on Link A to D.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "core/plugin.h"
+#include "styles/style_clock.h"
+#include "styles/style_params.h"
+#include "styles/style_snapshot.h"
+#include "styles/style_uniforms.h"
 
 namespace pw {
 
 class PrismwellSource : public PWPlugin {
 public:
     PrismwellSource();
+    ~PrismwellSource() override;
+
+    uint32_t glSetup(const FFGLViewportStruct& viewport) override;
+    uint32_t glTeardown() override;
+    uint32_t processFrame(const ProcessOpenGLStruct& frame) override;
+    std::string customDisplay(uint32_t index, float value) override;
+    void onParamChanged(uint32_t index) override;
+
+private:
+    void publish();
+
+    // Host parameter indices, in declaration order.
+    StyleParams styleParams;
+    uint32_t brightness = 0;
+    uint32_t saturation = 0;
+    uint32_t hueShift = 0;
+    uint32_t link = 0;
+
+    StyleSnapshot snapshot = initialStyleSnapshot();
+    StyleClock styleClock;
+    StyleUniforms styleUniforms;
+    int32_t uBright = -1;
+    int32_t uSat = -1;
+    int32_t uHueMat = -1;
+    int32_t lastLink = -1;
 };
 
 }  // namespace pw

@@ -38,6 +38,20 @@ struct StyleSnapshot {
     float palette[8][3];  // RGB; entries from colourCount on repeat the last colour in use
 };
 
+// The state before any frame: one colour of a Combo Split at neutral shape
+// and colour controls.
+constexpr StyleSnapshot initialStyleSnapshot() {
+    StyleSnapshot s{};
+    s.style = 1;
+    s.colourCount = 1;
+    s.scale = s.count = s.bands = 1.0f;
+    s.softness = s.tail = s.stripPos = 0.5f;
+    s.stripSize = 0.12f;
+    s.brightness = s.saturation = 1.0f;
+    s.width = s.height = 1.0f;
+    return s;
+}
+
 static_assert(std::is_standard_layout_v<StyleSnapshot> && std::is_trivially_copyable_v<StyleSnapshot>);
 static_assert(sizeof(StyleSnapshot) == 192);
 static_assert(offsetof(StyleSnapshot, style) == 0);

@@ -47,8 +47,10 @@ class ModuleTest : public GlTest {};
 
 TEST_F(ModuleTest, ExportsOnlyTheEntryPoints) {
     for (const ModuleCase& m : kModules) {
-        EXPECT_EQ(definedDynamicSymbols(m.path()), (std::set<std::string>{"SetLogCallback", "plugMain"}))
-            << m.label;
+        std::set<std::string> expected{"SetLogCallback", "plugMain"};
+        // Effects find the source's link table through this export.
+        if (m.type == ffgl::kTypeSource) expected.insert("PW_GetLinkTable");
+        EXPECT_EQ(definedDynamicSymbols(m.path()), expected) << m.label;
     }
 }
 

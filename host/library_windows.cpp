@@ -1,0 +1,43 @@
+#include <windows.h>
+
+#include <cstdio>
+
+#include "host/library.h"
+
+namespace pw::host::library {
+
+namespace {
+
+std::wstring widen(const std::string& utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+}  // namespace
+
+void* open(const std::string& path, std::string& error) {
+    // The default search order finds a bare file name next to the program first.
+    HMODULE handle = LoadLibraryW(widen(path).c_str());
+    if (handle == nullptr) {
+        const DWORD code = GetLastError();
+        char text[256] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                       sizeof text, nullptr);
+        char number[48];
+        std::snprintf(number, sizeof number, "LoadLibraryW failed, error %lu: ", static_cast<unsigned long>(code));
+        error = std::string(number) + text;
+        while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
+    }
+    return handle;
+}
+
+void* symbol(void* handle, const char* name) {
+    // FARPROC stands in for any function type; callers cast to the real one.
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
+}
+
+void close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+
+}  // namespace pw::host::library

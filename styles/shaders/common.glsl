@@ -1,0 +1,90 @@
+#version 410 core
+// Prelude of every Prismwell fragment program: the palette and its readers,
+// the blend curve between neighbouring colours and the source's final colour
+// controls. A variant's own #define lands right after the version line, ahead
+// of this default.
+#ifndef PW_SRC
+#define PW_SRC 1
+#endif
+
+const float PI = 3.14159265359;
+const float TAU = 6.28318530718;
+
+// All 8 entries are always filled; those at and after uPalN repeat the last colour.
+uniform vec3 uPal[8];
+uniform int uPalN;
+uniform float uBright;
+uniform float uSat;
+// Hue shift as a rotation about the grey axis, built once per frame on the CPU.
+uniform mat3 uHueMat;
+
+// Position hash without trigonometry: multiply, add and fract only.
+float hash12(vec2 p) {
+    vec3 p3 = fract(vec3(p.x, p.y, p.x) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+
+float luma(vec3 col) {
+    return dot(col, vec3(0.2126, 0.7152, 0.0722));
+}
+
+// Blend inside one colour band: soft 0 a hard step at the middle, 0.5 linear,
+// 1 eased. The ramp never gets narrower than 0.002 so it stays anti-aliased.
+float stepEase(float f, float soft) {
+    soft = clamp(soft, 0.0, 1.0);
+    if (soft <= 0.5) {
+        float w = max(soft * 2.0, 0.002);
+        return clamp((f - 0.5) / w + 0.5, 0.0, 1.0);
+    }
+    return mix(f, f * f * (3.0 - 2.0 * f), (soft - 0.5) * 2.0);
+}
+
+// Gradient through every palette colour, t clamped to 0..1; t = 1 is exactly the last colour.
+vec3 palClamp(float t, float soft) {
+    if (uPalN <= 1) return uPal[0];
+    float n = float(uPalN - 1);
+    float x = clamp(t, 0.0, 1.0) * n;
+    float fi = min(floor(x), n - 1.0);
+    int i = int(fi);
+    return mix(uPal[i], uPal[i + 1], stepEase(x - fi, soft));
+}
+
+// Ping-pong repeat of palClamp, so a scrolling gradient never jumps.
+vec3 palMirror(float t, float soft) {
+    return palClamp(1.0 - abs(fract(t * 0.5) * 2.0 - 1.0), soft);
+}
+
+// Cyclic gradient: the last colour blends back into the first.
+vec3 palWrap(float t, float soft) {
+    if (uPalN <= 1) return uPal[0];
+    float n = float(uPalN);
+    float x = fract(t) * n;
+    float fi = min(floor(x), n - 1.0);
+    int i = int(fi);
+    int j = i + 1;
+    if (j >= uPalN) j = 0;
+    return mix(uPal[i], uPal[j], stepEase(x - fi, soft));
+}
+
+// Colour of step k, wrapping both ways (mod is floored: k = -1 is the last colour).
+vec3 palIndex(float k) {
+    float n = float(max(uPalN, 1));
+    // Half a step off the wrap point: mod(m * n, n) may come out as n where
+    // the GPU divides by multiplying with a rounded reciprocal.
+    int i = int(mod(floor(k) + 0.5, n));
+    return uPal[i];
+}
+
+// The source's final controls: hue shift, saturation about the luma,
+// brightness, then a static dither against 8-bit banding that fades out
+// towards black so black stays exactly 0.
+vec3 finishColor(vec3 col) {
+    col = uHueMat * col;
+    float l = luma(col);
+    col = mix(vec3(l), col, uSat);
+    col *= uBright;
+    float peak = max(col.r, max(col.g, col.b));
+    col += (hash12(floor(gl_FragCoord.xy)) - 0.5) * (0.9 / 255.0) * smoothstep(0.0, 4.0 / 255.0, peak);
+    return clamp(col, 0.0, 1.0);
+}

@@ -1,0 +1,298 @@
+// Colour styles evaluated at a point of the style's own frame (uSRes), at uv
+// 0..1 over that frame, so a source and an effect following it agree pixel
+// for pixel whatever their output sizes. Geometry is in height units: the
+// frame is 1 high, x spans +-aspect/2, y points up.
+// Every angle-dependent vector arrives from the CPU; per pixel only atan
+// (Angular, Circle, Spin) and the sines of Wave and Breath remain.
+
+uniform vec2 uSRes;
+uniform float uT;
+uniform float uBlurT;
+uniform int uBlurN;
+uniform int uStyle;
+uniform float uScale;
+uniform float uAngle;
+uniform float uSoft;
+uniform float uCount;
+uniform vec2 uCenter;
+uniform vec2 uDir;
+uniform float uExt;
+uniform vec2 uSplitDir;
+uniform int uMode;
+uniform int uLayout;
+uniform float uBands;
+uniform float uBlend;
+uniform float uGap;
+uniform float uTail;
+uniform float uPixels;
+uniform float uStripPos;
+uniform float uStripSize;
+
+// The phase being drawn: uT, or one motion-blur sample of it.
+float gT;
+
+float sAspect() {
+    return uSRes.x / max(uSRes.y, 1.0);
+}
+
+// One palette colour per phase step: holds, then fades into the next during
+// the last 2 * soft of the step (soft <= 0.5) or the whole step, eased (above).
+vec3 sSolid() {
+    float k = floor(gT);
+    float f = gT - k;
+    float s = clamp(uSoft, 0.0, 1.0);
+    float e;
+    if (s <= 0.5) {
+        e = clamp((f - (1.0 - 2.0 * s)) / max(2.0 * s, 0.001), 0.0, 1.0);
+    } else {
+        e = mix(f, f * f * (3.0 - 2.0 * f), (s - 0.5) * 2.0);
+    }
+    return mix(palIndex(k), palIndex(k + 1.0), e);
+}
+
+// Combo Split: the first two colours, either split by one line turning with
+// the phase (Count 1) or in Count alternating bands along uDir.
+vec3 sSplit(vec2 q) {
+    vec3 a = uPal[0];
+    vec3 b = uPal[1];
+    float w = 0.0015 + uSoft * uSoft * uSoft * 0.35;
+    float n = max(floor(uCount + 0.5), 1.0);
+    if (n <= 1.0) {
+        float d = dot(q, uSplitDir) / max(uScale, 0.05);
+        return mix(a, b, smoothstep(-w, w, d));
+    }
+    float d = dot(q, uDir) / (uExt * 2.0) / max(uScale, 0.05);
+    float x = d * n - gT * 0.5;
+    float tri = abs(fract(x * 0.5) * 2.0 - 1.0);
+    return mix(a, b, smoothstep(0.5 - w, 0.5 + w, tri));
+}
+
+// Gradient: first colour towards -uDir, last towards +uDir at scale and count 1.
+vec3 sLinear(vec2 q) {
+    float d = dot(q, uDir) / (uExt * 2.0);
+    float t = d / max(uScale, 0.05) * max(uCount, 1.0) + 0.5 + gT * 0.25;
+    return palMirror(t, uSoft);
+}
+
+// Radial: rings moving outwards; t = 1 at the frame corners at scale and count 1.
+vec3 sRadial(vec2 p) {
+    vec2 q = p - uCenter;
+    float maxd = length(vec2(sAspect(), 1.0) * 0.5);
+    float t = length(q) / maxd / max(uScale, 0.05) * max(uCount, 1.0) - gT * 0.25;
+    return palMirror(t, uSoft);
+}
+
+// Angular: a conic gradient turning an eighth of a turn per phase unit.
+vec3 sAngular(vec2 p) {
+    vec2 q = p - uCenter;
+    float t = (atan(q.y, q.x) - uAngle) / TAU + gT * 0.125;
+    return palWrap(t * max(floor(uCount + 0.5), 1.0), uSoft);
+}
+
+// Dominant, secondary and accent colour over 60 %, 30 % and 10 % of a period.
+vec3 band603010(float x) {
+    float f = fract(x);
+    if (f < 0.6) return uPal[0];
+    if (f < 0.9) return uPal[min(1, uPalN - 1)];
+    return uPal[min(2, uPalN - 1)];
+}
+
+// 60-30-10: a five-tap box filter over the hard bands gives soft edges
+// without banding at any softness.
+vec3 s603010(vec2 q) {
+    float d = dot(q, uDir) / (uExt * 2.0) + 0.5;
+    float x = d / max(uScale, 0.05) * max(floor(uCount + 0.5), 1.0) - gT * 0.25;
+    float w = uSoft * uSoft * uSoft * 0.1 + 0.0004;
+    return (band603010(x - w) + band603010(x - 0.5 * w) + band603010(x) + band603010(x + 0.5 * w) +
+            band603010(x + w)) * 0.2;
+}
+
+// ---- 7 Color: an LED strip controller's patterns; one phase unit is one colour step.
+
+float n7() {
+    return float(clamp(uPalN, 1, 8));
+}
+
+// Colour of step k, wrapping both ways (half a step off the wrap point, as palIndex).
+vec3 col7(float k) {
+    return uPal[int(mod(floor(k) + 0.5, n7()))];
+}
+
+vec3 col7s(float x, float soft) {
+    return mix(col7(floor(x)), col7(floor(x) + 1.0), stepEase(fract(x), soft));
+}
+
+// Black end of every band, anti-aliased over +-aaf; no gap at all up to 0.001.
+float gapMask(float f, float gap, float aaf) {
+    if (gap <= 0.001) return 1.0;
+    return 1.0 - smoothstep(1.0 - gap - aaf, 1.0 - gap + aaf, f);
+}
+
+// Layout -> strip coordinates, optional LED quantisation, then the mode's
+// colour and brightness. Falling edges are written as 1 - smoothstep with
+// rising edges: smoothstep is undefined for edge0 >= edge1.
+vec3 s7Color(vec2 uv, vec2 p) {
+    float aspect = sAspect();
+    float px = 1.0 / max(uSRes.y, 1.0);
+
+    // s along the strip 0..1, a across it, mask = coverage, slen = length in height units.
+    float s = 0.0;
+    float a = 0.0;
+    float mask = 1.0;
+    float slen = 1.0;
+    if (uLayout == 0) {
+        vec2 pc = p - uCenter;
+        s = dot(pc, uDir) / (2.0 * uExt) + 0.5;
+        a = dot(pc, vec2(-uDir.y, uDir.x));
+        slen = 2.0 * uExt;
+    } else if (uLayout == 1 || uLayout == 2) {
+        float pos = uStripPos;
+        float hw = max(uStripSize, 0.002) * 0.5;
+        float along = uLayout == 1 ? uv.x : uv.y;
+        float across = uLayout == 1 ? uv.y : uv.x;
+        float aau = 1.0 / max(uLayout == 1 ? uSRes.y : uSRes.x, 1.0);
+        s = along;
+        a = (across - pos) / (2.0 * hw);
+        mask = 1.0 - smoothstep(hw - aau, hw + aau, abs(across - pos));
+        slen = uLayout == 1 ? aspect : 1.0;
+    } else if (uLayout == 3) {
+        float t = max(uStripSize, 0.002) * 0.25;
+        vec2 b = vec2(uv.x * aspect, uv.y);
+        float dl = b.x;
+        float dr = aspect - b.x;
+        float db = b.y;
+        float dt = 1.0 - b.y;
+        float dmin = min(min(dl, dr), min(db, dt));
+        // Clockwise from the top-left corner; a corner's diagonal goes to the edge tested first.
+        float perimeter;
+        if (dmin == dt) {
+            perimeter = b.x;
+        } else if (dmin == dr) {
+            perimeter = aspect + (1.0 - b.y);
+        } else if (dmin == db) {
+            perimeter = aspect + 1.0 + (aspect - b.x);
+        } else {
+            perimeter = 2.0 * aspect + 1.0 + b.y;
+        }
+        s = perimeter / (2.0 * (aspect + 1.0));
+        a = dmin / t - 0.5;
+        mask = 1.0 - smoothstep(t - px, t + px, dmin);
+        slen = 2.0 * (aspect + 1.0);
+    } else {
+        vec2 qc = p - uCenter;
+        float r = 0.05 + uStripPos * 0.45;
+        float t = max(uStripSize, 0.002) * 0.25;
+        float dist = length(qc);
+        s = atan(qc.y, qc.x) / TAU + 0.5;
+        a = (dist - r) / t;
+        mask = 1.0 - smoothstep(0.5 * t - px, 0.5 * t + px, abs(dist - r));
+        slen = TAU * r;
+    }
+
+    // LED pixels: s snaps to the centre of its cell, so each LED shows one colour.
+    float led = 1.0;
+    if (uPixels >= 1.0) {
+        float n = floor(uPixels);
+        float fs = fract(s * n);
+        s = (floor(s * n) + 0.5) / n;
+        if (uLayout == 0) {
+            led = 1.0 - smoothstep(0.38, 0.5, abs(fs - 0.5));
+        } else {
+            float cellLen = slen / n;
+            float size = max(uStripSize, 0.002);
+            float across = uLayout == 1 ? size : (uLayout == 2 ? size * aspect : size * 0.25);
+            vec2 lp = vec2((fs - 0.5) * cellLen, a * across);
+            float rad = 0.42 * min(cellLen, across);
+            led = 1.0 - smoothstep(rad - px, rad + px, length(lp));
+        }
+    }
+
+    float bands = max(uBands, 0.05);
+    float N = n7();
+    // 1.5 pixels as a fraction of one colour band.
+    float aaf = 1.5 * px / max(slen, 0.001) * N * bands;
+    vec3 col = vec3(0.0);
+    float k = 1.0;
+    if (uMode == 0) {
+        float x = s * N * bands - gT;
+        col = col7s(x, uBlend);
+        k = gapMask(fract(x), uGap, aaf);
+    } else if (uMode == 1) {
+        float x = s * N * bands + 0.9 * sin(a * TAU * 1.3 + gT * 0.6) - gT;
+        col = col7s(x, uBlend);
+        k = gapMask(fract(x), uGap, aaf);
+    } else if (uMode == 2) {
+        col = col7(gT);
+        k = 1.0 - step(1.0 - uGap, fract(gT));
+    } else if (uMode == 3) {
+        col = col7s(gT, 1.0);
+    } else if (uMode == 4) {
+        col = col7(gT);
+        k = step(fract(gT), 0.08 + uTail * 0.6);
+    } else if (uMode == 5) {
+        float x = s * bands - gT / N;
+        float u = fract(x);
+        col = mix(col7(floor(x) * 3.0 + floor(gT / N)), vec3(1.0), smoothstep(0.97, 1.0, u) * 0.6);
+        float tail = 0.04 + uTail * 0.9;
+        k = pow(smoothstep(1.0 - tail, 1.0, u), 1.6);
+    } else if (uMode == 6) {
+        float x = length(p - uCenter) * N * bands - gT;
+        col = col7s(x, uBlend);
+        k = gapMask(fract(x), uGap, 1.5 * px * N * bands);
+    } else if (uMode == 7) {
+        vec2 qs = p - uCenter;
+        float x = (atan(qs.y, qs.x) / TAU + 0.5) * N * max(floor(bands + 0.5), 1.0) + gT;
+        col = col7s(x, uBlend);
+        k = gapMask(fract(x), uGap, 0.01);
+    } else if (uMode == 8) {
+        col = col7(gT);
+        float b = sin(fract(gT) * PI);
+        k = b * b;
+    } else if (uMode == 9) {
+        float nseg = max(floor(N * bands + 0.5), 1.0);
+        float x = s * nseg;
+        col = col7(floor(x) + floor(gT));
+        k = gapMask(fract(x), max(uGap, 0.0), aaf / N / bands * nseg);
+    } else if (uMode == 10) {
+        // Twinkle: a grid of square cells over the frame (Full), one row of cells on a strip.
+        float cells = max(4.0 * N * bands, 2.0);
+        float m = uLayout == 0 ? cells / max(slen, 0.01) : 1.0;
+        vec2 id = floor(vec2(s * cells, (a + 0.5) * m));
+        float h = hash12(id);
+        float ph = fract(h * 7.31 + gT * (0.15 + 0.35 * hash12(id + 3.7)));
+        k = pow(1.0 - ph, 1.5 + (1.0 - uTail) * 5.0);
+        col = col7(h * N + floor(gT * 0.5 + h * 13.0));
+    } else {
+        col = s < fract(gT) ? col7(floor(gT)) : col7(floor(gT) - 1.0);
+    }
+    return col * (k * mask * led);
+}
+
+// The style at phase gT. Radial, Angular and 7 Color apply uCenter themselves.
+vec3 styleColorAt(vec2 uv) {
+    vec2 p = (uv - 0.5) * vec2(sAspect(), 1.0);
+    vec2 q = p - uCenter;
+    if (uStyle == 0) return sSolid();
+    if (uStyle == 1) return sSplit(q);
+    if (uStyle == 2) return sLinear(q);
+    if (uStyle == 3) return sRadial(p);
+    if (uStyle == 4) return sAngular(p);
+    if (uStyle == 5) return s603010(q);
+    return s7Color(uv, p);
+}
+
+// The style at uT, or the average over the phases passed during the frame,
+// centred on uT, when the CPU asks for motion blur (never more than 6 samples).
+vec3 styleColor(vec2 uv) {
+    if (uBlurN <= 1) {
+        gT = uT;
+        return styleColorAt(uv);
+    }
+    float n = float(uBlurN);
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 6 && i < uBlurN; ++i) {
+        gT = uT - uBlurT * ((float(i) + 0.5) / n - 0.5);
+        sum += styleColorAt(uv);
+    }
+    return sum / n;
+}

@@ -1,0 +1,187 @@
+// The common unit on llvmpipe: blend curve, palette readers and the source's
+// final colour controls, against values worked out from their definitions.
+#include <vector>
+
+#include "tests/shaders/units_fixture.h"
+
+namespace pwtest {
+namespace {
+
+constexpr float kTolerance = 1e-5f;
+
+TEST_F(UnitsTest, StepEaseStepsAtTheMiddleBlendsLinearlyAtHalfAndEasesAtOne) {
+    struct Case {
+        float f, soft, want;
+    };
+    const std::vector<Case> cases = {
+        {0.3f, 0.0f, 0.0f},        {0.7f, 0.0f, 1.0f},   {0.50048828125f, 0.0f, 0.744140625f},  // ramp never below 0.002
+        {0.2f, 0.25f, 0.0f},       {0.6f, 0.25f, 0.7f},  {0.1f, 0.5f, 0.1f},
+        {0.83f, 0.5f, 0.83f},      {0.5f, 0.0f, 0.5f},   {0.5f, 0.3f, 0.5f},
+        {0.5f, 0.75f, 0.5f},       {0.5f, 1.0f, 0.5f},   {0.25f, 1.0f, 0.15625f},
+        {0.25f, 0.75f, 0.203125f}, {0.3f, -1.0f, 0.0f},  {0.25f, 3.0f, 0.15625f},  // soft clamped to 0..1
+    };
+    for (const Case& c : cases) {
+        const float got = probe->evaluate(Probe::StepEase, u, {{c.f, c.soft}})[0].r;
+        EXPECT_NEAR(got, c.want, kTolerance) << "stepEase(" << c.f << ", " << c.soft << ")";
+    }
+}
+
+TEST_F(UnitsTest, PaletteReadersClampMirrorWrapAndIndexAsDefined) {
+    // Expected colour: mix(kPal[from], kPal[to], w).
+    struct Case {
+        Probe probe;
+        int32_t palN;
+        float t, soft;
+        int from, to;
+        float w;
+    };
+    const std::vector<Case> cases = {
+        {Probe::PalClamp, 4, -3.0f, 0.5f, 0, 0, 0.0f},
+        {Probe::PalClamp, 4, 7.0f, 0.5f, 3, 3, 0.0f},
+        {Probe::PalClamp, 4, 1.0f, 0.0f, 3, 3, 0.0f},  // exactly the last colour at t = 1
+        {Probe::PalClamp, 4, 1.0f, 1.0f, 3, 3, 0.0f},
+        {Probe::PalClamp, 4, 0.5f, 0.5f, 1, 2, 0.5f},
+        {Probe::PalClamp, 4, 0.4f, 0.0f, 1, 1, 0.0f},
+        {Probe::PalClamp, 4, 0.6f, 1.0f, 1, 2, 0.896f},
+        {Probe::PalMirror, 4, 0.25f, 0.5f, 0, 1, 0.75f},
+        {Probe::PalMirror, 4, 1.0f, 0.5f, 3, 3, 0.0f},
+        {Probe::PalMirror, 4, 1.25f, 0.5f, 2, 3, 0.25f},  // on its way back
+        {Probe::PalMirror, 4, 2.0f, 0.5f, 0, 0, 0.0f},
+        {Probe::PalMirror, 4, -0.25f, 0.5f, 0, 1, 0.75f},
+        {Probe::PalWrap, 4, 0.999f, 0.0f, 0, 0, 0.0f},  // the last band blends into the first colour
+        {Probe::PalWrap, 4, 0.875f, 0.5f, 3, 0, 0.5f},
+        {Probe::PalWrap, 4, 0.0f, 0.5f, 0, 0, 0.0f},
+        {Probe::PalWrap, 4, 1.0f, 0.5f, 0, 0, 0.0f},
+        {Probe::PalWrap, 4, 1.0f, 1.0f, 0, 0, 0.0f},
+        {Probe::PalWrap, 4, -0.25f, 0.5f, 3, 3, 0.0f},
+        {Probe::PalWrap, 4, 0.3f, 0.5f, 1, 2, 0.2f},
+        {Probe::PalIndex, 4, -1.0f, 0.0f, 3, 3, 0.0f},
+        {Probe::PalIndex, 4, 4.0f, 0.0f, 0, 0, 0.0f},
+        {Probe::PalIndex, 4, 2.7f, 0.0f, 2, 2, 0.0f},
+        {Probe::PalIndex, 4, -4.5f, 0.0f, 3, 3, 0.0f},
+        {Probe::PalIndex, 4, 9.99f, 0.0f, 1, 1, 0.0f},
+        // Whole multiples of the count land on the first colour, not one past the last.
+        {Probe::PalIndex, 7, 7.0f, 0.0f, 0, 0, 0.0f},
+        {Probe::PalIndex, 7, 14.0f, 0.0f, 0, 0, 0.0f},
+        {Probe::PalIndex, 7, 21.0f, 0.0f, 0, 0, 0.0f},
+        {Probe::PalIndex, 7, 700.0f, 0.0f, 0, 0, 0.0f},
+        {Probe::PalIndex, 7, -7.0f, 0.0f, 0, 0, 0.0f},
+        {Probe::PalIndex, 7, -8.0f, 0.0f, 6, 6, 0.0f},
+        {Probe::PalIndex, 3, 3e4f, 0.0f, 0, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        u.palN = c.palN;
+        const Vec3 got = probe->evaluate(c.probe, u, {{c.t, c.soft}})[0];
+        EXPECT_TRUE(near(got, mix(kPal[c.from], kPal[c.to], c.w), kTolerance))
+            << "probe " << static_cast<int>(c.probe) << ", " << c.palN << " colours, t " << c.t << ", soft " << c.soft;
+    }
+}
+
+TEST_F(UnitsTest, EveryPaletteReaderGivesTheFirstColourWithOneColour) {
+    u.palN = 1;
+    const std::vector<Vec4> args = {{-2.0f, 0.0f}, {0.3f, 0.5f}, {0.99f, 1.0f}, {5.5f, 0.2f}, {-0.5f, 0.7f}};
+    for (Probe reader : {Probe::PalClamp, Probe::PalMirror, Probe::PalWrap, Probe::PalIndex}) {
+        for (const Vec3& got : probe->evaluate(reader, u, args)) {
+            EXPECT_TRUE(near(got, kPal[0], 0.0f)) << "probe " << static_cast<int>(reader);
+        }
+    }
+}
+
+// The hash ends in fract of a product in the thousands, so the GPU's rounding
+// moves it by a few thousandths (4e-3 seen on llvmpipe); scaled by 0.9/255
+// that stays below this, a hundredth of the dither's amplitude.
+constexpr float kDitherTolerance = 2e-5f;
+
+// finishColor's dither: the same offset in all channels, from the pixel
+// position, fading out over the first 4/255 above black.
+float dither(int x, int y, float peak) {
+    return (hash12(static_cast<float>(x), static_cast<float>(y)) - 0.5f) * (0.9f / 255.0f) *
+           smoothstep(0.0f, 4.0f / 255.0f, peak);
+}
+
+TEST_F(UnitsTest, FinishColorKeepsBlackExactlyBlack) {
+    struct Controls {
+        float bright, sat;
+        std::array<float, 9> hue;
+    };
+    const std::vector<Controls> controls = {
+        {1.0f, 1.0f, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {2.0f, 2.0f, {0, 0, 1, 1, 0, 0, 0, 1, 0}},
+        {0.5f, 0.0f, {0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0.5f, 0, 0.5f}},
+    };
+    for (const Controls& c : controls) {
+        u.bright = c.bright;
+        u.sat = c.sat;
+        u.hueMat = c.hue;
+        const Image image = probe->render(Probe::Finish, u, 32, 8, {{0, 0, 0}});
+        for (float v : image.rgba) EXPECT_EQ(v, v == 1.0f ? 1.0f : 0.0f);  // alpha 1, colour exactly 0
+    }
+    u.bright = 0.0f;  // Brightness 0 turns any colour into exact black
+    const Image dark = probe->render(Probe::Finish, u, 32, 8, {{1, 0.5f, 0.25f}});
+    for (int y = 0; y < dark.height; ++y)
+        for (int x = 0; x < dark.width; ++x) EXPECT_TRUE(near(dark.at(x, y), kBlack, 0.0f));
+}
+
+TEST_F(UnitsTest, FinishColorDitherFollowsThePixelHashAndFadesOutTowardsBlack) {
+    // Columns cycle through these grey levels; each pixel gets level + dither.
+    const std::vector<float> levels = {0.5f, 1.0f / 255.0f, 2.0f / 255.0f, 4.0f / 255.0f, 0.9f};
+    std::vector<Vec4> args;
+    for (float level : levels) args.push_back({level, level, level});
+    const Image image = probe->render(Probe::Finish, u, 40, 12, args);
+    expectImage(
+        image,
+        [&](int x, int y) -> std::optional<Vec3> {
+            const float level = levels[static_cast<size_t>(x) % levels.size()];
+            const float v = level + dither(x, y, level);
+            return Vec3{v, v, v};
+        },
+        kDitherTolerance);
+}
+
+TEST_F(UnitsTest, FinishColorAppliesHueThenSaturationThenBrightnessAndClamps) {
+    struct Case {
+        std::array<float, 9> hue;  // rows
+        float sat, bright;
+        Vec3 in, beforeDither;
+    };
+    const std::array<float, 9> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::array<float, 9> redToGreen = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+    const std::vector<Case> cases = {
+        {redToGreen, 1.0f, 1.0f, {1, 0, 0}, {0, 1, 0}},
+        // luma of green is 0.7152: saturation 0.5 halves the distance to it, then brightness halves all.
+        {redToGreen, 0.5f, 0.5f, {1, 0, 0}, {0.1788f, 0.4288f, 0.1788f}},
+        {identity, 0.0f, 1.0f, {0.2f, 0.6f, 0.9f}, {0.53662f, 0.53662f, 0.53662f}},  // grey: equal channels
+        {identity, 2.0f, 1.0f, {1, 0, 0}, {1.7874f, -0.2126f, -0.2126f}},        // clamped to (1, 0, 0)
+        {identity, 1.0f, 2.0f, {0.75f, 0.25f, 1.0f}, {1.5f, 0.5f, 2.0f}},
+    };
+    for (const Case& c : cases) {
+        u.hueMat = c.hue;
+        u.sat = c.sat;
+        u.bright = c.bright;
+        const Image image = probe->render(Probe::Finish, u, 16, 4, {{c.in.r, c.in.g, c.in.b}});
+        const float peak = std::max({c.beforeDither.r, c.beforeDither.g, c.beforeDither.b});
+        expectImage(
+            image,
+            [&](int x, int y) -> std::optional<Vec3> {
+                const float d = dither(x, y, peak);
+                return Vec3{clamp01(c.beforeDither.r + d), clamp01(c.beforeDither.g + d), clamp01(c.beforeDither.b + d)};
+            },
+            kDitherTolerance);
+    }
+}
+
+TEST_F(UnitsTest, VariantDefinitionAfterTheVersionLineOverridesTheDefault) {
+    struct Case {
+        std::string preamble;
+        float pwSrc;
+    };
+    for (const Case& c : std::vector<Case>{{"", 1.0f}, {"#define PW_SRC 0", 0.0f}, {"#define PW_SRC 1", 1.0f}}) {
+        std::string error;
+        auto variant = ShaderProbe::create(c.preamble, error);
+        ASSERT_TRUE(variant) << c.preamble << ": " << error;
+        EXPECT_EQ(variant->evaluate(Probe::PwSrc, u, {{}})[0].r, c.pwSrc) << "preamble \"" << c.preamble << "\"";
+    }
+}
+
+}  // namespace
+}  // namespace pwtest

@@ -1,0 +1,142 @@
+#include "tests/shaders/shader_probe.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+#include "core/shader_program.h"
+#include "ffgl/module.h"
+#include "tests/shaders/probe_fragment.h"
+
+namespace pwtest {
+
+namespace {
+
+std::string lastLog;
+
+void FFGL_CALL keepLog(const char* message) { lastLog += message; }
+
+GLint location(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+void upload(GLuint p, const UnitUniforms& u) {
+    glUniform3fv(location(p, "uPal"), 8, &u.pal[0].r);
+    glUniform1i(location(p, "uPalN"), u.palN);
+    glUniform1f(location(p, "uBright"), u.bright);
+    glUniform1f(location(p, "uSat"), u.sat);
+    glUniformMatrix3fv(location(p, "uHueMat"), 1, GL_TRUE, u.hueMat.data());
+    glUniform2f(location(p, "uSRes"), u.sRes.x, u.sRes.y);
+    glUniform1f(location(p, "uT"), u.t);
+    glUniform1f(location(p, "uBlurT"), u.blurT);
+    glUniform1i(location(p, "uBlurN"), u.blurN);
+    glUniform1i(location(p, "uStyle"), u.style);
+    glUniform1f(location(p, "uScale"), u.scale);
+    glUniform1f(location(p, "uAngle"), u.angle);
+    glUniform1f(location(p, "uSoft"), u.soft);
+    glUniform1f(location(p, "uCount"), u.count);
+    glUniform2f(location(p, "uCenter"), u.center.x, u.center.y);
+    glUniform2f(location(p, "uDir"), u.dir.x, u.dir.y);
+    glUniform1f(location(p, "uExt"), u.ext);
+    glUniform2f(location(p, "uSplitDir"), u.splitDir.x, u.splitDir.y);
+    glUniform1i(location(p, "uMode"), u.mode);
+    glUniform1i(location(p, "uLayout"), u.layout);
+    glUniform1f(location(p, "uBands"), u.bands);
+    glUniform1f(location(p, "uBlend"), u.blend);
+    glUniform1f(location(p, "uGap"), u.gap);
+    glUniform1f(location(p, "uTail"), u.tail);
+    glUniform1f(location(p, "uPixels"), u.pixels);
+    glUniform1f(location(p, "uStripPos"), u.stripPos);
+    glUniform1f(location(p, "uStripSize"), u.stripSize);
+}
+
+}  // namespace
+
+void UnitUniforms::aim(float radians) {
+    angle = radians;
+    dir = {std::cos(radians), std::sin(radians)};
+    ext = 0.5f * (std::fabs(dir.x) * aspect() + std::fabs(dir.y));
+}
+
+void UnitUniforms::setPalette(const std::vector<Vec3>& colours) {
+    for (size_t i = 0; i < pal.size(); ++i) pal[i] = colours[i < colours.size() ? i : colours.size() - 1];
+    palN = static_cast<int32_t>(colours.size());
+}
+
+Vec3 Image::at(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+Vec2 Image::uv(int x, int y) const {
+    return {(static_cast<float>(x) + 0.5f) / static_cast<float>(width),
+            (static_cast<float>(y) + 0.5f) / static_cast<float>(height)};
+}
+
+std::unique_ptr<ShaderProbe> ShaderProbe::create(const std::string& preamble, std::string& error) {
+    std::string text = kProbeFragmentGlsl;
+    if (!preamble.empty()) {
+        const size_t eol = text.find('\n');
+        if (eol != std::string::npos) text.insert(eol + 1, preamble + "\n");
+    }
+    lastLog.clear();
+    ffgl::setHostLog(keepLog);
+    const uint32_t program = pw::buildProgram(pw::kVertexShader, text.c_str());
+    ffgl::setHostLog(nullptr);
+    error = lastLog;
+    if (program == 0) return nullptr;
+    return std::unique_ptr<ShaderProbe>(new ShaderProbe(program));
+}
+
+ShaderProbe::ShaderProbe(uint32_t program) : program_(program) { pw::initScreenQuad(quad_); }
+
+ShaderProbe::~ShaderProbe() {
+    pw::releaseScreenQuad(quad_);
+    if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
+    if (texture_ != 0) glDeleteTextures(1, &texture_);
+    glDeleteProgram(program_);
+}
+
+Image ShaderProbe::renderStyle(const UnitUniforms& u) {
+    return render(Probe::Style, u, static_cast<int>(u.sRes.x), static_cast<int>(u.sRes.y), {});
+}
+
+std::vector<Vec3> ShaderProbe::evaluate(Probe probe, const UnitUniforms& u, const std::vector<Vec4>& args) {
+    const Image image = render(probe, u, static_cast<int>(args.size()), 1, args);
+    std::vector<Vec3> values;
+    for (int x = 0; x < image.width; ++x) values.push_back(image.at(x, 0));
+    return values;
+}
+
+Image ShaderProbe::render(Probe probe, const UnitUniforms& u, int width, int height, const std::vector<Vec4>& args) {
+    if (width != width_ || height != height_) {
+        if (texture_ == 0) glGenTextures(1, &texture_);
+        if (framebuffer_ == 0) glGenFramebuffers(1, &framebuffer_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+        width_ = width;
+        height_ = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width, height);
+    glClearColor(-1.0f, -1.0f, -1.0f, -1.0f);  // a pixel the draw missed stands out
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glUseProgram(program_);
+    upload(program_, u);
+    glUniform1i(location(program_, "uProbe"), static_cast<GLint>(probe));
+    glUniform1i(location(program_, "uArgN"), static_cast<GLint>(args.size()));
+    if (!args.empty()) glUniform4fv(location(program_, "uArg"), static_cast<GLsizei>(args.size()), &args[0].x);
+    pw::drawScreenQuad(quad_);
+    glUseProgram(0);
+
+    Image image{width, height, std::vector<float>(static_cast<size_t>(width) * static_cast<size_t>(height) * 4)};
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, image.rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return image;
+}
+
+}  // namespace pwtest
