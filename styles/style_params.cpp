@@ -21,11 +21,9 @@ constexpr std::array<const char*, kModeCount> kModeLabels{
 constexpr std::array<const char*, kLayoutCount> kLayoutLabels{"Full", "Strip H", "Strip V", "Border", "Circle"};
 constexpr std::array<const char*, kDirectionCount> kDirectionLabels{
     "Angle", "Left to Right", "Right to Left", "Top to Bottom", "Bottom to Top"};
-constexpr std::array<const char*, kBpmSyncCount> kBpmSyncLabels{
-    "Off", "4 Bars", "2 Bars", "1 Bar", "1/2 Bar", "1 Beat", "1/2 Beat", "1/4 Beat"};
 // A short initialiser would leave trailing entries null.
 static_assert(kStyleLabels.back() != nullptr && kModeLabels.back() != nullptr && kLayoutLabels.back() != nullptr &&
-              kDirectionLabels.back() != nullptr && kBpmSyncLabels.back() != nullptr);
+              kDirectionLabels.back() != nullptr && bpmSyncLabels.back() != nullptr);
 
 // Hue, saturation, brightness of Color A to Color H before any palette is applied.
 constexpr float kSlotDefaults[kColorSlotCount][3] = {
@@ -63,7 +61,7 @@ void declareStyleParams(PWPlugin& plugin, StyleParams& params, const char* palet
 
     params.speed = i32(plugin.declareFloat("Speed", 0.5f, "Motion", kDisplaySpeed));
     params.direction = i32(plugin.declareOption("Direction", kDirectionLabels.data(), kDirectionCount, 0, "Motion"));
-    params.bpmSync = i32(plugin.declareOption("BPM Sync", kBpmSyncLabels.data(), kBpmSyncCount, 0, "Motion"));
+    params.bpmSync = i32(plugin.declareOption("BPM Sync", bpmSyncLabels.data(), kBpmSyncCount, 0, "Motion"));
     params.spin = i32(plugin.declareFloat("Spin", 0.5f, "Motion", kDisplayCustom));
     params.reverse = i32(plugin.declareToggle("Reverse", false, "Motion"));
     params.restart = i32(plugin.declareEvent("Restart", "Motion"));
@@ -127,7 +125,7 @@ std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const Style
         if (rate == 0.0f) return "Off";
         const int32_t sync = plugin.optionIndex(u(params.bpmSync));
         if (sync >= 1 && sync < kBpmSyncCount) {
-            std::snprintf(text, sizeof text, "%+.2f/%s", double(rate), kBpmSyncLabels[static_cast<size_t>(sync)]);
+            std::snprintf(text, sizeof text, "%+.2f/%s", double(rate), bpmSyncLabels[static_cast<size_t>(sync)]);
         } else {
             const float degrees = rate * 360.0f;
             std::snprintf(text, sizeof text, std::fabs(degrees) < 10.0f ? "%+.1f deg/s" : "%+.0f deg/s",

@@ -4,6 +4,7 @@
 // style. Everything here runs on the host's thread of the owning instance.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ constexpr int32_t kModeCount = 12;
 constexpr int32_t kLayoutCount = 5;
 constexpr int32_t kDirectionCount = 5;
 constexpr int32_t kBpmSyncCount = 8;
+// Labels of "BPM Sync", shared with the effect's "Map BPM Sync".
+inline constexpr std::array<const char*, kBpmSyncCount> bpmSyncLabels{
+    "Off", "4 Bars", "2 Bars", "1 Bar", "1/2 Bar", "1 Beat", "1/2 Beat", "1/4 Beat"};
 
 // The 7 Color modes and layouts the relevance rules look at.
 constexpr int32_t kModeRings = 6;

@@ -54,7 +54,7 @@ vec3 sSolid() {
 // the phase (Count 1) or in Count alternating bands along uDir.
 vec3 sSplit(vec2 q) {
     vec3 a = uPal[0];
-    vec3 b = uPal[1];
+    vec3 b = uPal[min(1, uPalN - 1)];
     float w = 0.0015 + uSoft * uSoft * uSoft * 0.35;
     float n = max(floor(uCount + 0.5), 1.0);
     if (n <= 1.0) {

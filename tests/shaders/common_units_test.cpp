@@ -14,11 +14,21 @@ TEST_F(UnitsTest, StepEaseStepsAtTheMiddleBlendsLinearlyAtHalfAndEasesAtOne) {
         float f, soft, want;
     };
     const std::vector<Case> cases = {
-        {0.3f, 0.0f, 0.0f},        {0.7f, 0.0f, 1.0f},   {0.50048828125f, 0.0f, 0.744140625f},  // ramp never below 0.002
-        {0.2f, 0.25f, 0.0f},       {0.6f, 0.25f, 0.7f},  {0.1f, 0.5f, 0.1f},
-        {0.83f, 0.5f, 0.83f},      {0.5f, 0.0f, 0.5f},   {0.5f, 0.3f, 0.5f},
-        {0.5f, 0.75f, 0.5f},       {0.5f, 1.0f, 0.5f},   {0.25f, 1.0f, 0.15625f},
-        {0.25f, 0.75f, 0.203125f}, {0.3f, -1.0f, 0.0f},  {0.25f, 3.0f, 0.15625f},  // soft clamped to 0..1
+        {0.3f, 0.0f, 0.0f},
+        {0.7f, 0.0f, 1.0f},
+        {0.50048828125f, 0.0f, 0.744140625f},  // the ramp never gets narrower than 0.002
+        {0.2f, 0.25f, 0.0f},
+        {0.6f, 0.25f, 0.7f},
+        {0.1f, 0.5f, 0.1f},
+        {0.83f, 0.5f, 0.83f},
+        {0.5f, 0.0f, 0.5f},
+        {0.5f, 0.3f, 0.5f},
+        {0.5f, 0.75f, 0.5f},
+        {0.5f, 1.0f, 0.5f},
+        {0.25f, 1.0f, 0.15625f},
+        {0.25f, 0.75f, 0.203125f},
+        {0.3f, -1.0f, 0.0f},  // soft clamped to 0..1
+        {0.25f, 3.0f, 0.15625f},
     };
     for (const Case& c : cases) {
         const float got = probe->evaluate(Probe::StepEase, u, {{c.f, c.soft}})[0].r;
@@ -164,7 +174,8 @@ TEST_F(UnitsTest, FinishColorAppliesHueThenSaturationThenBrightnessAndClamps) {
             image,
             [&](int x, int y) -> std::optional<Vec3> {
                 const float d = dither(x, y, peak);
-                return Vec3{clamp01(c.beforeDither.r + d), clamp01(c.beforeDither.g + d), clamp01(c.beforeDither.b + d)};
+                const Vec3 v = c.beforeDither;
+                return Vec3{clamp01(v.r + d), clamp01(v.g + d), clamp01(v.b + d)};
             },
             kDitherTolerance);
     }

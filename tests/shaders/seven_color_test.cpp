@@ -282,6 +282,8 @@ TEST_F(SevenColorTest, ModesShowTheirColourAndBrightnessAtKnownPhases) {
         {"run behind", 0, 3.2f, 10, 10, fixed(kPal[4])},  // x = -2.675
         {"run gap", 0, 0.0f, 15, 10, fixed(kBlack), 0.5f},  // fract 0.775 in the gap
         {"run lit", 0, 0.0f, 5, 10, fixed(kPal[0]), 0.5f},
+        // fract 0.525 inside the gap's edge, smoothed over 1.5 pixels: 1.5 / 20 / 7 of a band per colour, times 7
+        {"run gap edge", 0, 0.0f, 10, 10, fixed(kPal[1] * (1 - smoothstep(0.425f, 0.575f, 0.525f))), 0.5f},
         {"run blended", 0, 0.3f, 50, 10, fixed(mix(kPal[2], kPal[3], 0.225f)), 0, 0, 0.5f},
         {"wave", 1, 0.7f, 60, 3,
          [this](float s, Vec2 p) { return col7s(7 * s + 0.9f * std::sin(p.y * kTau * 1.3f + 0.42f) - 0.7f, 0.5f); },
@@ -357,16 +359,21 @@ TEST_F(SevenColorTest, TwinkleLightsSquareCellsEachWithOneColourAndBrightness) {
     u.tail = 0.5f;
     const Image image = probe->renderStyle(u);
     std::set<float> brightness;
-    for (int cy = 0; cy < 4; ++cy) {
-        for (int cx = 0; cx < 28; ++cx) {
+    int columnsVaryingAcross = 0;
+    for (int cx = 0; cx < 28; ++cx) {
+        std::set<float> column;
+        for (int cy = 0; cy < 4; ++cy) {
             const Vec3 first = image.at(cx * 5, cy * 5);
             brightness.insert(first.r + first.g + first.b);
+            column.insert(first.r + first.g + first.b);
             for (int y = cy * 5; y < cy * 5 + 5; ++y)
                 for (int x = cx * 5; x < cx * 5 + 5; ++x)
                     ASSERT_TRUE(near(image.at(x, y), first, 0.0f)) << "cell (" << cx << ", " << cy << ")";
         }
+        if (column.size() > 1) ++columnsVaryingAcross;
     }
     EXPECT_GT(brightness.size(), 20u) << "cells should flash independently";
+    EXPECT_GT(columnsVaryingAcross, 20) << "the grid should have rows of its own across the strip";
 }
 
 TEST_F(SevenColorTest, OneColourShowsOnlyThatColourDimmedByTheMode) {

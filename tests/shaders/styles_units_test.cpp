@@ -94,7 +94,8 @@ TEST_F(StylesTest, ComboSplitBandsAlternateAlongTheDirectionAndMoveHalfABandPerP
         float count, t, angle, scale;
     };
     u.style = 1;
-    for (const Case& c : std::vector<Case>{{4, 0, 0, 1}, {4, 1, 0, 1}, {3, 0.5f, kPi / 2, 0.5f}, {6, 2.2f, 2.0f, 1.5f}}) {
+    const std::vector<Case> cases = {{4, 0, 0, 1}, {4, 1, 0, 1}, {3, 0.5f, kPi / 2, 0.5f}, {6, 2.2f, 2.0f, 1.5f}};
+    for (const Case& c : cases) {
         u.count = c.count;
         u.t = c.t;
         u.scale = c.scale;
@@ -197,7 +198,7 @@ TEST_F(StylesTest, SixtyThirtyTenSplitsEachPeriodIntoThreeBands) {
 TEST_F(StylesTest, SixtyThirtyTenSoftensEdgesWithAFiveTapBoxFilter) {
     u.style = 5;
     u.palN = 3;
-    u.soft = 1.0f;  // taps at x - w, x - w/2, x, x + w/2, x + w with w = 0.1004
+    u.soft = 0.5f;  // taps at x - w, x - w/2, x, x + w/2, x + w with w = 0.5^3 * 0.1 + 0.0004
     const Image image = probe->renderStyle(u);
     expectImage(
         image,
@@ -205,7 +206,7 @@ TEST_F(StylesTest, SixtyThirtyTenSoftensEdgesWithAFiveTapBoxFilter) {
             const float s = image.uv(x, 0).x;
             Vec3 sum;
             for (float tap : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
-                const float f = fract(s + tap * 0.1004f);
+                const float f = fract(s + tap * 0.0129f);
                 if (std::fabs(f - 0.6f) < 1e-4f || std::fabs(f - 0.9f) < 1e-4f) return std::nullopt;
                 sum = sum + (f < 0.6f ? kPal[0] : f < 0.9f ? kPal[1] : kPal[2]) * 0.2f;
             }

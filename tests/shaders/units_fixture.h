@@ -59,7 +59,9 @@ protected:
                 if (!want) continue;
                 ++compared;
                 const auto result = near(image.at(x, y), *want, tolerance);
-                if (!result && ++failures <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << result.message();
+                if (!result && ++failures <= 5) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << result.message();
+                }
             }
         }
         EXPECT_EQ(failures, 0);
