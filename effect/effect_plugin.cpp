@@ -66,9 +66,7 @@ PrismwellEffect::PrismwellEffect() : PWPlugin(true) {
     declareColorSlots(mapColorSlots, "Map Color Count", "Map Color", "Palette Map", kMapSlotDefaults);
     mapMix = declareFloat("Map Mix", 1.0f, "Palette Map", kDisplayPercent);
     mapSpeed = declareFloat("Map Speed", 0.5f, "Palette Map", kDisplaySpeed);
-    mapBpmSync = declareOption(
-        "Map BPM Sync", {"Off", "4 Bars", "2 Bars", "1 Bar", "1/2 Bar", "1 Beat", "1/2 Beat", "1/4 Beat"}, 0,
-        "Palette Map");
+    mapBpmSync = declareOption("Map BPM Sync", bpmSyncLabels.data(), kBpmSyncCount, 0, "Palette Map");
     mapAngle = declareFloat("Map Angle", 0.0f, "Palette Map", kDisplayDegrees);
     mapSoftness = declareFloat("Map Softness", 0.5f, "Palette Map", kDisplayPercent);
     mapReverse = declareToggle("Map Reverse", false, "Palette Map");
