@@ -9,8 +9,6 @@ namespace pw {
 
 namespace {
 
-enum SourceColor : int32_t { kSourceOff = 0, kSourceOwnStyle = 1 };
-
 constexpr const char* kCustomMapLabel = "Custom (Color + Colorize)";
 constexpr int32_t kDefaultMapPalette = 4;  // "Combo Navy x Orange"
 
@@ -21,12 +19,11 @@ constexpr float kMapSlotDefaults[kColorSlotCount][3] = {
 };
 static_assert(kMapSlotDefaults[kColorSlotCount - 1][2] > 0.0f, "a default for every slot");
 
-// "Gamma" as the power it applies: 0.25 to 4, 1 at the middle.
-float gammaPower(float v) { return std::pow(4.0f, (v - 0.5f) * 2.0f); }
-
 bool isRun(int32_t mode) { return mode == kMapSevenColorRun || mode == kMapPaletteRun; }
 
 }  // namespace
+
+float gammaPower(float v) { return std::pow(4.0f, (v - 0.5f) * 2.0f); }
 
 PrismwellEffect::PrismwellEffect() : PWPlugin(true) {
     // Hosts save the names and labels in their compositions: never rename or reorder.

@@ -109,7 +109,7 @@ void updateStyleFrame(PWPlugin& plugin, const StyleParams& params, StyleClock& c
         }
     } else {
         n = std::clamp(resolved.count, 1, kPaletteSlots);
-        std::copy(&resolved.colours[0][0], &resolved.colours[n][0], &out.palette[0][0]);
+        for (int32_t i = 0; i < n; ++i) std::copy_n(resolved.colours[i], 3, out.palette[i]);
     }
     for (int32_t i = n; i < kPaletteSlots; ++i) std::copy(out.palette[n - 1], out.palette[n - 1] + 3, out.palette[i]);
     out.colourCount = n;

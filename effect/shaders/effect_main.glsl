@@ -1,0 +1,182 @@
+// The effect: a fixed chain of colour stages on the straight colour of the one
+// input pixel at this place, premultiplied again at the end so alpha passes
+// through. Every optional stage sits behind a uniform test; the Source Color
+// stage exists only in the PW_SRC 1 variant, so frames without it never carry
+// the style evaluation.
+in vec2 vUV;
+out vec4 fragColor;
+
+uniform sampler2D InputTexture;
+// The picture may fill only part of a padded texture.
+uniform vec2 uMaxUV;
+uniform vec2 uRes;
+
+uniform float uInvert;
+uniform float uExposure;
+uniform float uContrast;
+uniform float uDarken;
+uniform float uGamma;
+uniform vec3 uGain;
+uniform float uTemp;
+uniform float uTint;
+// uSat comes from common.
+uniform float uHue;
+uniform mat3 uHueM;
+uniform float uColorizeMix;
+uniform vec3 uColorize;
+uniform float uColorMix;
+uniform vec3 uColor;
+
+uniform int uMapMode;
+uniform float uMapMix;
+// All 8 entries are filled; those from uMapPalN on repeat the last colour in use.
+uniform vec3 uMapPal[8];
+uniform int uMapPalN;
+uniform float uMapPhase;
+uniform vec2 uMapDir;
+uniform float uMapSoft;
+uniform float uBlackout;
+
+#if PW_SRC
+uniform int uSrcOn;
+uniform int uApply;
+uniform float uSrcMix;
+// The followed source's Color Out; neutral for Own Style.
+uniform float uSrcBright;
+uniform float uSrcSat;
+uniform mat3 uSrcHueMat;
+#endif
+
+vec4 tex(vec2 uv) {
+    return texture(InputTexture, clamp(uv, 0.0, 1.0) * uMaxUV);
+}
+
+// Gradient through every map colour, t clamped to 0..1.
+vec3 mapPal(float t, float soft) {
+    if (uMapPalN <= 1) return uMapPal[0];
+    float n = float(uMapPalN - 1);
+    float x = clamp(t, 0.0, 1.0) * n;
+    float fi = min(floor(x), n - 1.0);
+    int i = int(fi);
+    return mix(uMapPal[i], uMapPal[i + 1], stepEase(x - fi, soft));
+}
+
+// Cyclic gradient: the last map colour blends back into the first.
+vec3 mapWrap(float t, float soft) {
+    if (uMapPalN <= 1) return uMapPal[0];
+    float n = float(uMapPalN);
+    float x = fract(t) * n;
+    float fi = min(floor(x), n - 1.0);
+    int i = int(fi);
+    int j = i + 1;
+    if (j >= uMapPalN) j = 0;
+    return mix(uMapPal[i], uMapPal[j], stepEase(x - fi, soft));
+}
+
+float mapN() {
+    return float(clamp(uMapPalN, 1, 8));
+}
+
+// Map colour number floor(k), wrapping both ways (k = -1 is the last colour).
+vec3 mapCol7(float k) {
+    // Half a step off the wrap point: mod(m * n, n) may come out as n where
+    // the GPU divides by multiplying with a rounded reciprocal.
+    return uMapPal[int(mod(floor(k) + 0.5, mapN()))];
+}
+
+#if PW_SRC
+// The "Color" blend (hue and saturation from one colour, luminance from
+// another) with the 0.3, 0.59, 0.11 weights.
+float blendLum(vec3 col) {
+    return dot(col, vec3(0.3, 0.59, 0.11));
+}
+
+vec3 clipColor(vec3 col) {
+    float l = blendLum(col);
+    float n = min(col.r, min(col.g, col.b));
+    float x = max(col.r, max(col.g, col.b));
+    if (n < 0.0) col = l + (col - l) * l / max(l - n, 0.00001);
+    if (x > 1.0) col = l + (col - l) * (1.0 - l) / max(x - l, 0.00001);
+    return col;
+}
+
+vec3 setLum(vec3 col, float l) {
+    return clipColor(col + (l - blendLum(col)));
+}
+#endif
+
+void main() {
+    vec4 src = tex(vUV);
+    float a = src.a;
+    vec3 col = a > 0.0 ? src.rgb / a : vec3(0.0);
+
+    if (uInvert > 0.5) col = 1.0 - col;
+    col *= uExposure;
+    col = (col - 0.5) * uContrast + 0.5;
+    col = max(col, 0.0);
+    if (uDarken > 0.0) {
+        // Everything at or below d goes black; 1 stays 1.
+        float d = uDarken * 0.6;
+        col = max(col - d, 0.0) / (1.0 - d);
+    }
+    if (uGamma != 1.0) col = pow(col, vec3(1.0 / uGamma));
+    col *= uGain;
+    col *= vec3(1.0 + 0.3 * uTemp, 1.0, 1.0 - 0.3 * uTemp);
+    col *= vec3(1.0 + 0.15 * uTint, 1.0 - 0.3 * uTint, 1.0 + 0.15 * uTint);
+    float l = luma(col);
+    col = max(mix(vec3(l), col, uSat), 0.0);
+    if (uHue != 0.0) col = max(uHueM * col, 0.0);
+    if (uColorizeMix > 0.0) {
+        float lc = clamp(luma(col), 0.0, 1.0);
+        vec3 ramp = lc < 0.5 ? mix(vec3(0.0), uColorize, lc * 2.0) : mix(uColorize, vec3(1.0), (lc - 0.5) * 2.0);
+        col = mix(col, ramp, uColorizeMix);
+    }
+    if (uColorMix > 0.0) col = mix(col, col * uColor, uColorMix);
+
+#if PW_SRC
+    if (uSrcOn > 0 && uSrcMix > 0.0) {
+        vec3 s = uSrcHueMat * styleColor(vUV);
+        s = clamp(mix(vec3(luma(s)), s, uSrcSat) * uSrcBright, 0.0, 1.0);
+        vec3 r;
+        if (uApply == 0) {
+            // Black through the style colour to white, driven by the picture's luma.
+            float lc = clamp(luma(col), 0.0, 1.0);
+            r = lc < 0.5 ? s * (lc * 2.0) : mix(s, vec3(1.0), (lc - 0.5) * 2.0);
+        } else if (uApply == 1) {
+            r = col * s;
+        } else if (uApply == 2) {
+            r = setLum(s, clamp(blendLum(col), 0.0, 1.0));
+        } else {
+            r = s;
+        }
+        col = mix(col, r, uSrcMix);
+    }
+#endif
+
+    if (uMapMode > 0 && uMapMix > 0.0) {
+        float lm = clamp(luma(col), 0.0, 1.0);
+        vec3 m;
+        if (uMapMode == 1) {
+            m = mix(uMapPal[0], uMapPal[max(uMapPalN - 1, 0)], smoothstep(0.0, 1.0, lm));
+        } else if (uMapMode == 2) {
+            m = mapPal(lm, uMapSoft);
+        } else if (uMapMode == 3) {
+            m = uMapPal[int(min(floor(lm * float(uMapPalN)), float(uMapPalN - 1)))];
+        } else {
+            // Position from the centre in picture heights; the runs keep the dark parts dark.
+            vec2 p = (vUV - 0.5) * vec2(uRes.x / max(uRes.y, 1.0), 1.0);
+            if (uMapMode == 4) {
+                float x = dot(p, uMapDir) * mapN() - uMapPhase;
+                m = mix(mapCol7(floor(x)), mapCol7(floor(x) + 1.0), stepEase(fract(x), uMapSoft)) * lm;
+            } else {
+                float x = dot(p, uMapDir) * 7.0 - uMapPhase;
+                m = mapWrap(x / 7.0, uMapSoft) * lm;
+            }
+        }
+        col = mix(col, m, uMapMix);
+    }
+
+    col *= 1.0 - uBlackout;
+    col = clamp(col, 0.0, 1.0);
+    fragColor = vec4(col * a, a);
+}

@@ -1,0 +1,114 @@
+#include "host/render/render_command.h"
+
+#include <cstdio>
+
+#include "host/render/command_error.h"
+#include "host/render/frame_sink.h"
+#include "host/render/layer_stack.h"
+#include "host/render/png_io.h"
+#include "host/render/progress.h"
+#include "host/render/session.h"
+#include "host/render/settings.h"
+#include "host/render/test_card.h"
+
+namespace pw::render {
+namespace {
+
+constexpr uint32_t kDefaultWidth = 1280, kDefaultHeight = 720;
+
+// The link a source publishes on: its "Link" option as the settings leave it.
+std::string linkLabel(const host::Module& source, const std::vector<host::ParamChange>& settings) {
+    const host::ParamInfo* link = source.findParam("Link");
+    if (link == nullptr || link->elements.empty()) throw failure(source.path() + " has no \"Link\" option");
+    float value = link->defaultValue;
+    for (const host::ParamChange& c : settings) {
+        if (c.index == link->index) value = std::get<float>(c.value);
+    }
+    const size_t element = std::min(static_cast<size_t>(value + 0.5f), link->elements.size() - 1);
+    return link->elements[element].label;
+}
+
+bool setsParam(const host::Module& module, const std::vector<host::ParamChange>& settings, const std::string& name) {
+    const std::optional<uint32_t> index = module.indexOf(name);
+    for (const host::ParamChange& c : settings) {
+        if (index && c.index == *index) return true;
+    }
+    return false;
+}
+
+void warn(const std::string& text) {
+    std::fprintf(stderr, "prismwell-render: %s\n", text.c_str());
+}
+
+}  // namespace
+
+void runRender(const RenderRequest& request) {
+    const bool effect = request.plugin == Plugin::Effect;
+    // Everything the user typed is checked before anything is written.
+    const FrameSpan span = frameSpan(request.timing, request.time, request.frames, request.bars);
+    outputKind(request.out);
+    if (!request.sourceSettings.empty() && !request.follow) throw usageError("--source-set needs --follow");
+
+    std::vector<Plugin> plugins;
+    if (request.follow) plugins.push_back(Plugin::Source);
+    plugins.push_back(request.plugin);
+    Session session(plugins, request.modulesDir);
+    const host::Module& main = *session.module(request.plugin);
+    std::vector<host::ParamChange> settings = parseSettings(main, request.settings, "--set");
+    std::vector<host::ParamChange> sourceSettings;
+    if (request.follow) {
+        const host::Module& source = *session.module(Plugin::Source);
+        sourceSettings = parseSettings(source, request.sourceSettings, "--source-set");
+        if (!setsParam(main, settings, "Source Color")) {
+            const std::string follow = "Follow " + linkLabel(source, sourceSettings);
+            for (host::ParamChange& c : parseSettings(main, {"Source Color=" + follow}, "--follow")) {
+                settings.insert(settings.begin(), std::move(c));
+            }
+        }
+    }
+
+    std::optional<Image> picture;
+    if (effect) picture = request.input.empty() ? std::nullopt : std::optional<Image>(readPng(request.input));
+    uint32_t width = kDefaultWidth, height = kDefaultHeight;
+    if (request.size) {
+        std::tie(width, height) = *request.size;
+    } else if (picture) {
+        width = picture->width;
+        height = picture->height;
+    }
+    if (effect && !picture) picture = testCard(width, height);
+
+    if (!span.note.empty()) warn(span.note);
+    std::unique_ptr<FrameSink> sink = openSink(request.out, width, height, request.timing.fps, span.count);
+
+    std::optional<host::InputTexture> input;
+    if (picture) {
+        const std::vector<uint8_t> rows = bottomUpRows(*picture);
+        host::Result<host::InputTexture> created =
+            host::InputTexture::create(picture->width, picture->height, rows.data());
+        if (!created) throw failure("cannot create the input texture: " + created.error());
+        input = std::move(*created);
+    }
+
+    {
+        LayerStack stack(request.timing, width, height);
+        if (request.follow) stack.add(session.module(Plugin::Source), std::move(sourceSettings), {}, false);
+        std::vector<const FFGLTextureStruct*> inputs;
+        if (input) inputs.push_back(&input->desc());
+        stack.add(session.module(request.plugin), std::move(settings), inputs, true);
+
+        Progress progress(span.count, "frames");
+        for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
+            const bool drawn = frame >= span.first;
+            stack.run(frame, drawn);
+            if (!drawn) continue;
+            sink->write(stack.picture());
+            progress.advance();
+        }
+        for (const std::string& line : stack.overridden()) warn(line);
+    }
+    input.reset();
+    std::printf("wrote %s\n", sink->finish().c_str());
+}
+
+}  // namespace pw::render

@@ -1,0 +1,46 @@
+#include "host/render/session.h"
+
+#include <algorithm>
+
+#include "host/log.h"
+#include "host/render/command_error.h"
+
+namespace pw::render {
+namespace {
+
+std::shared_ptr<host::Module> load(Plugin plugin, const std::string& modulesDir) {
+    const std::string path = findModule(plugin, modulesDir);
+    host::Result<std::shared_ptr<host::Module>> loaded = host::Module::load(path);
+    if (!loaded) throw failure(loaded.error());
+    if (!(*loaded)->paramsError().empty()) {
+        throw failure(path + ": cannot read its parameters: " + (*loaded)->paramsError());
+    }
+    return *loaded;
+}
+
+}  // namespace
+
+Session::Session(const std::vector<Plugin>& plugins, const std::string& modulesDir) {
+    host::Result<std::unique_ptr<host::GlContext>> context = host::GlContext::create();
+    if (!context) throw failure("cannot create an OpenGL 4.1 core context: " + context.error());
+    context_ = std::move(*context);
+    if (!context_->makeCurrent()) {
+        throw failure("cannot make the GL context current: " + host::GlContext::eglErrorText());
+    }
+    auto wants = [&](Plugin p) { return std::find(plugins.begin(), plugins.end(), p) != plugins.end(); };
+    if (wants(Plugin::Source)) source_ = load(Plugin::Source, modulesDir);
+    if (wants(Plugin::Effect)) effect_ = load(Plugin::Effect, modulesDir);
+}
+
+Session::~Session() {
+    // Modules go first: deinitialising may still touch GL state of the context.
+    effect_.reset();
+    source_.reset();
+    host::GlContext::doneCurrent();
+}
+
+const std::shared_ptr<host::Module>& Session::module(Plugin plugin) const {
+    return plugin == Plugin::Source ? source_ : effect_;
+}
+
+}  // namespace pw::render

@@ -1,0 +1,49 @@
+// Running prismwell-render (or another program) from a test: argv only, no
+// shell, output captured; each test gets a scratch folder of its own.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pwtest {
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs program with args; extraEnv entries ("NAME=value") replace or add to the environment.
+CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& extraEnv = {});
+// Runs the built prismwell-render.
+CommandResult runRender(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
+
+// A fresh empty folder, removed by the destructor.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    bool empty() const { return std::filesystem::is_empty(path_); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A PNG read back as 8-bit RGBA, rows top-down, straight alpha.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+// An empty picture (width 0) when the file is not a readable PNG.
+Picture readPicture(const std::string& path);
+void writePicture(const std::string& path, const Picture& picture);
+
+}  // namespace pwtest

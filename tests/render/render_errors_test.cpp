@@ -1,0 +1,69 @@
+// Requests that cannot be carried out as asked: a helpful message, exit code
+// 2, and nothing written. A missing ffmpeg is a failure of the machine (1).
+#include <gtest/gtest.h>
+
+#include "tests/render/command_run.h"
+
+namespace {
+
+using pwtest::runRender;
+using pwtest::ScratchDir;
+
+struct BadRequest {
+    const char* what;
+    std::vector<std::string> args;  // --out is added unless out is given
+    const char* expected;           // in the message
+    const char* out = "frames/";
+};
+
+TEST(RenderErrors, BadRequestsExplainThemselvesAndWriteNothing) {
+    const BadRequest cases[] = {
+        {"misspelt name", {"source", "--set", "Stlye=Solid"}, "Did you mean \"Style\"?"},
+        {"misspelt label", {"source", "--set", "Style=Soild"}, "Did you mean \"Solid\"?"},
+        {"label in the wrong case", {"source", "--set", "Style=gradient"}, "\"Gradient\""},
+        {"part of a long label", {"source", "--set", "Palette=Nebula"}, "\"Space Nebula\""},
+        {"word for a number", {"source", "--set", "Speed=fast"}, "\"Speed\" takes a number from 0 to 1"},
+        {"number out of range", {"source", "--set", "Speed=1.5"}, "\"Speed\" takes a number from 0 to 1"},
+        {"short colour", {"source", "--set", "Color A=#12345"}, "#RRGGBB"},
+        {"switch", {"source", "--set", "Reverse=maybe"}, "give on or off"},
+        {"no value", {"source", "--set", "Speed"}, "NAME=VALUE"},
+        {"effect label", {"effect", "--set", "Map Mode=Posterise"}, "Did you mean \"Posterize\"?"},
+        {"followed source's name", {"effect", "--follow", "--source-set", "Palete=Fire"}, "\"Palette\""},
+        {"source setting without --follow", {"effect", "--source-set", "Style=Solid"}, "--follow"},
+        {"size", {"source", "--size", "1280"}, "WIDTHxHEIGHT"},
+        {"frames", {"source", "--frames", "0"}, "--frames"},
+        {"fps", {"source", "--fps", "0", "--frames", "2"}, "--fps"},
+        {"missing input picture", {"effect", "--input", "/nonexistent/in.png"}, "cannot read /nonexistent/in.png"},
+        {"many frames into one still", {"source", "--frames", "3"}, "holds one picture", "still.png"},
+        {"unknown output kind", {"source"}, "FILE.png, DIR/, FILE.mp4 or FILE.gif", "clip.avi"},
+        {"unknown option", {"source", "--colour", "red"}, "--colour"},
+    };
+    for (const BadRequest& c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", dir / c.out});
+        const pwtest::CommandResult run = runRender(args);
+        EXPECT_EQ(run.exitCode, 2) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.what << ": message was\n" << run.err;
+        EXPECT_TRUE(dir.empty()) << c.what << ": something was written";
+    }
+}
+
+TEST(RenderErrors, ClipsWithoutFfmpegFailClearly) {
+    ScratchDir dir;
+    const pwtest::CommandResult run =
+        runRender({"source", "--frames", "2", "--out", dir / "clip.mp4"}, {"PATH=" + (dir / "no-programs-here")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("needs ffmpeg"), std::string::npos) << run.err;
+    EXPECT_TRUE(dir.empty());
+}
+
+TEST(RenderErrors, AMissingModuleNamesWhereItLooked) {
+    ScratchDir dir;
+    const pwtest::CommandResult run = runRender({"--modules", dir.path().string(), "source", "--out", dir / "x.png"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(dir / "Prismwell_Source.so"), std::string::npos) << run.err;
+    EXPECT_TRUE(dir.empty());
+}
+
+}  // namespace
