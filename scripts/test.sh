@@ -11,3 +11,6 @@ for preset in ci asan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset" -j "$(nproc)"
 done
+
+echo "== windows" >&2
+scripts/test-windows.sh
