@@ -3,14 +3,14 @@
 // Linux: EGL on Mesa's surfaceless platform (EGL_PLATFORM_SURFACELESS_MESA),
 // no window system, no surface: a context is made current with
 // EGL_NO_SURFACE and renders into the host's framebuffer objects only.
+// Windows: WGL on a hidden window, created through wglCreateContextAttribsARB.
 // The default is a 4.1 core profile context, the version the plug-ins target.
 //
 // Several contexts may exist in one process; each shares nothing unless asked.
 // The host's own GL entry points (GLEW, statically linked into the host) are
 // loaded once per process when the first context is created.
 //
-// Thread-safety: a context is current on at most one thread at a time (EGL's
-// rule). create() and the static functions may be called from any thread.
+// Thread-safety: a context is current on at most one thread at a time. create() and the static functions may be called from any thread.
 // No public header of the host includes GL or EGL headers; handles are opaque.
 #pragma once
 

@@ -1,14 +1,14 @@
 // Module: one FFGL plug-in module loaded by the host, and its global calls.
 //
-// Loading follows "What a host does, in order": dlopen (RTLD_NOW|RTLD_LOCAL),
-// resolve plugMain, install the host's log sink through SetLogCallback when
+// Loading follows what a host does, in order: load the library (dlopen with
+// RTLD_NOW|RTLD_LOCAL, or LoadLibraryW), resolve plugMain, install the host's log sink through SetLogCallback when
 // exported, then (by default) initialise (34) and read every parameter's
 // description once from the information instance. The module stays loaded
 // until the Module is destroyed; destruction deinitialises (2) if needed and
-// dlcloses. Instances hold a shared_ptr, so the last instance keeps it alive.
+// unloads the library. Instances hold a shared_ptr, so the last instance keeps it alive.
 //
 // Global calls need no GL context. Two Modules of the same path share the
-// loaded library (dlopen reference counting) and so its state.
+// loaded library (the loader counts references) and so its state.
 // Thread-safety: global calls may be made from several threads only if the
 // plug-in allows it; the Module itself keeps no mutable state after loading.
 #pragma once
