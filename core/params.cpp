@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/plugin.h"
+#include "core/value_curves.h"
 
 namespace pw {
 
@@ -79,13 +80,9 @@ void formatFloat(int32_t displayKind, float v, char (&out)[32]) {
         case kDisplayDegrees: std::snprintf(out, sizeof out, "%.0f deg", double(v * 360.0f)); break;
         case kDisplaySigned: std::snprintf(out, sizeof out, "%+.0f", double((v - 0.5f) * 200.0f)); break;
         case kDisplayByte: std::snprintf(out, sizeof out, "%.1f", double(v * 255.0f)); break;
-        case kDisplayScale: std::snprintf(out, sizeof out, "x%.2f", double(std::pow(2.0f, (v - 0.5f) * 4.0f))); break;
+        case kDisplayScale: std::snprintf(out, sizeof out, "x%.2f", double(scaleFactor(v))); break;
         case kDisplayStops: std::snprintf(out, sizeof out, "%+.2f EV", double((v - 0.5f) * 4.0f)); break;
-        case kDisplaySpeed: {
-            const float speed = v > 0.002f ? 0.05f * std::pow(400.0f, std::min(v, 1.0f)) : 0.0f;
-            std::snprintf(out, sizeof out, "x%.2f", double(speed));
-            break;
-        }
+        case kDisplaySpeed: std::snprintf(out, sizeof out, "x%.2f", double(speedCurve(v))); break;
         default: std::snprintf(out, sizeof out, "%.3f", double(v)); break;
     }
 }

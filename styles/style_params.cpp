@@ -81,10 +81,6 @@ void declareStyleParams(PWPlugin& plugin, StyleParams& params, const char* palet
     params.centerY = i32(plugin.declareFloat("Center Y", 0.5f, "Shape", kDisplaySigned));
 }
 
-float speedCurve(float v) { return v <= 0.002f ? 0.0f : 0.05f * std::pow(400.0f, std::min(v, 1.0f)); }
-
-float scaleFactor(float v) { return std::exp2((v - 0.5f) * 4.0f); }
-
 float countForStyle(int32_t style, float v) {
     const CountRange& r = kCountRanges[static_cast<size_t>(std::clamp(style, 0, kStyleCount - 1))];
     const float m = v <= 0.5f ? r.low + (r.mid - r.low) * 2.0f * v : r.mid + (r.high - r.mid) * (v - 0.5f) * 2.0f;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/color_slots.h"
+#include "core/value_curves.h"
 
 namespace pw {
 
@@ -76,8 +77,6 @@ constexpr int32_t kStyleParamCount = 57;
 void declareStyleParams(PWPlugin& plugin, StyleParams& params, const char* paletteName);
 
 // Value mappings from host values (0..1).
-float speedCurve(float v);                    // 0, or 0.05..20; 1 at 0.5
-float scaleFactor(float v);                   // 0.25..4
 float countForStyle(int32_t style, float v);  // a whole number
 float bandsFactor(float v);                   // 0.125..8
 float gapAmount(float v);                     // 0..0.9

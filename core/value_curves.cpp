@@ -1,0 +1,12 @@
+#include "core/value_curves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pw {
+
+float speedCurve(float v) { return v <= 0.002f ? 0.0f : 0.05f * std::pow(400.0f, std::min(v, 1.0f)); }
+
+float scaleFactor(float v) { return std::exp2((v - 0.5f) * 4.0f); }
+
+}  // namespace pw
