@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The benchmarks: builds the release preset, runs every bench program and
+# prints one table, also written to bench/results.md. GPU rows are ratios to a
+# floor measured in the same run. Extra arguments go to pw-bench-frames
+# (--rounds N --frames K --warmup W --only TEXT).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target pw-bench-frames pw-bench-cpu pw-bench-invariants pw-bench-compile
+bin=build/release/bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Every GL 1.1 symbol a module imports must be one the counting layer stubs.
+"$bin/pw-bench-invariants" --stubbed | sort >"$work/stubbed"
+for m in build/release/source/Prismwell_Source.so build/release/effect/Prismwell_Effect.so; do
+    nm -D --undefined-only "$m" | awk '{print $NF}' | sed 's/@.*//' | grep -E '^gl[A-Z]' | grep -v '^glX' | sort -u >"$work/imports"
+    missing=$(comm -23 "$work/imports" "$work/stubbed")
+    [[ -z $missing ]] || echo "bench: GL calls of $m are not counted: $missing" >&2
+done
+
+echo "== per-frame invariants" >&2
+"$bin/pw-bench-invariants" >"$work/invariants"
+echo "== compile times" >&2
+"$bin/pw-bench-compile" >"$work/compile"
+echo "== CPU" >&2
+"$bin/pw-bench-cpu" >"$work/cpu"
+# Who the 16x16 frame call's time goes to: our modules or the driver.
+if command -v perf >/dev/null && perf record -q -o "$work/perf.data" -F 4999 -- \
+        "$bin/pw-bench-cpu" --benchmark_filter='process frame' --benchmark_min_time=2 >/dev/null 2>&1; then
+    perf report -i "$work/perf.data" --sort dso --stdio 2>/dev/null | awk -v out="$work/share" '
+        /^ *[0-9.]+%/ { pct = $1 + 0; dso = $2
+            if (dso ~ /Prismwell_/) ours += pct
+            else if (dso ~ /gallium|dri|LLVM|GLdispatch|libGL|libEGL|OpenGL|\[JIT\]|perf-/) drv += pct
+            else if (dso ~ /kernel/) kern += pct
+            else other += pct }
+        END { printf "| CPU process frame 16x16, where the time goes (perf) | ours %.1f%% | driver %.1f%%, kernel %.1f%%, host+libc+rest %.1f%% | - | driver-dominated | %s |\n",
+              ours, drv, kern, other, (drv > ours ? "ok" : "MISSED") > out }'
+fi
+echo "== GPU frames" >&2
+"$bin/pw-bench-frames" "$@" >"$work/frames"
+
+renderer=$(build/release/host/prismwell-info 2>/dev/null | sed -n 's/^Instance: *[0-9x]* on //p' | head -1 || true)
+{
+    echo "# Prismwell benchmarks"
+    echo
+    echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, ${renderer:-llvmpipe}, release build, commit $(git rev-parse --short HEAD 2>/dev/null || echo '?')."
+    echo "GPU rows: 1920x1080, glFinish per frame, rounds taking turns; x floor = median of per-round ratios."
+    echo
+    echo "| Measure | Median | Spread | x floor | Target | Result |"
+    echo "|---|---|---|---|---|---|"
+    cat "$work/frames" "$work/invariants" "$work/compile" "$work/cpu"
+    [[ -f $work/share ]] && cat "$work/share"
+} >bench/results.md
+cat bench/results.md
