@@ -36,9 +36,13 @@ bool initialise() {
 }  // namespace
 
 bool loadGLEntryPoints() {
-    static std::once_flag once;
+    // Once loaded, for good. A failed attempt (a host that instantiates
+    // before its context is current) is tried again by the next
+    // instantiation instead of failing every one after it.
+    static std::mutex mutex;
     static bool loaded = false;
-    std::call_once(once, [] { loaded = initialise(); });
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!loaded) loaded = initialise();
     return loaded;
 }
 
