@@ -18,9 +18,10 @@ namespace pw::render {
 namespace {
 
 constexpr uint32_t kTileW = 192, kTileH = 108;
-// Each tile shows the frame one second in, so moving styles have moved.
+// Each tile shows the frame 1.33 s in: moving styles have moved, and a whole
+// phase (where Breath is dark) is not on screen.
 const Timing kTiming{30.0, 120.0};
-constexpr int64_t kTileFrame = 30;
+constexpr int64_t kTileFrame = 40;
 
 struct TileSpec {
     std::string label;
