@@ -53,24 +53,12 @@ vec4 tex(vec2 uv) {
 
 // Gradient through every map colour, t clamped to 0..1.
 vec3 mapPal(float t, float soft) {
-    if (uMapPalN <= 1) return uMapPal[0];
-    float n = float(uMapPalN - 1);
-    float x = clamp(t, 0.0, 1.0) * n;
-    float fi = min(floor(x), n - 1.0);
-    int i = int(fi);
-    return mix(uMapPal[i], uMapPal[i + 1], stepEase(x - fi, soft));
+    return rampClamp(uMapPal, uMapPalN, t, soft);
 }
 
 // Cyclic gradient: the last map colour blends back into the first.
 vec3 mapWrap(float t, float soft) {
-    if (uMapPalN <= 1) return uMapPal[0];
-    float n = float(uMapPalN);
-    float x = fract(t) * n;
-    float fi = min(floor(x), n - 1.0);
-    int i = int(fi);
-    int j = i + 1;
-    if (j >= uMapPalN) j = 0;
-    return mix(uMapPal[i], uMapPal[j], stepEase(x - fi, soft));
+    return rampWrap(uMapPal, uMapPalN, t, soft);
 }
 
 float mapN() {

@@ -40,14 +40,32 @@ float stepEase(float f, float soft) {
     return mix(f, f * f * (3.0 - 2.0 * f), (soft - 0.5) * 2.0);
 }
 
+// Gradient through the first n colours of pal, t clamped to 0..1; t = 1 is
+// exactly the last colour. Shared by the palette and the effect's map colours.
+vec3 rampClamp(vec3 pal[8], int n, float t, float soft) {
+    if (n <= 1) return pal[0];
+    float last = float(n - 1);
+    float x = clamp(t, 0.0, 1.0) * last;
+    float fi = min(floor(x), last - 1.0);
+    int i = int(fi);
+    return mix(pal[i], pal[i + 1], stepEase(x - fi, soft));
+}
+
+// Cyclic gradient through the first n colours: the last blends back into the first.
+vec3 rampWrap(vec3 pal[8], int n, float t, float soft) {
+    if (n <= 1) return pal[0];
+    float count = float(n);
+    float x = fract(t) * count;
+    float fi = min(floor(x), count - 1.0);
+    int i = int(fi);
+    int j = i + 1;
+    if (j >= n) j = 0;
+    return mix(pal[i], pal[j], stepEase(x - fi, soft));
+}
+
 // Gradient through every palette colour, t clamped to 0..1; t = 1 is exactly the last colour.
 vec3 palClamp(float t, float soft) {
-    if (uPalN <= 1) return uPal[0];
-    float n = float(uPalN - 1);
-    float x = clamp(t, 0.0, 1.0) * n;
-    float fi = min(floor(x), n - 1.0);
-    int i = int(fi);
-    return mix(uPal[i], uPal[i + 1], stepEase(x - fi, soft));
+    return rampClamp(uPal, uPalN, t, soft);
 }
 
 // Ping-pong repeat of palClamp, so a scrolling gradient never jumps.
@@ -57,14 +75,7 @@ vec3 palMirror(float t, float soft) {
 
 // Cyclic gradient: the last colour blends back into the first.
 vec3 palWrap(float t, float soft) {
-    if (uPalN <= 1) return uPal[0];
-    float n = float(uPalN);
-    float x = fract(t) * n;
-    float fi = min(floor(x), n - 1.0);
-    int i = int(fi);
-    int j = i + 1;
-    if (j >= uPalN) j = 0;
-    return mix(uPal[i], uPal[j], stepEase(x - fi, soft));
+    return rampWrap(uPal, uPalN, t, soft);
 }
 
 // Colour of step k, wrapping both ways (mod is floored: k = -1 is the last colour).
