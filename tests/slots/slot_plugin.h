@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/plugin.h"
+#include "tests/support/pending_events.h"
 
 namespace pwtest {
 
@@ -40,13 +41,7 @@ public:
     void setCount(int32_t k) { ASSERT_EQ(setFloat(count(), static_cast<float>(k)), 0u); }
 
     // Drains the pending parameter events: index -> flags.
-    std::map<uint32_t, uint64_t> drainEvents() {
-        std::vector<ParamEventStruct> records(collectEvents(nullptr, 0));
-        records.resize(collectEvents(records.data(), static_cast<uint32_t>(records.size())));
-        std::map<uint32_t, uint64_t> out;
-        for (const ParamEventStruct& r : records) out[r.ParameterNumber] = r.eventFlags;
-        return out;
-    }
+    std::map<uint32_t, uint64_t> drainEvents() { return pwtest::drainPendingEvents(*this); }
 
     pw::ColorSlotSet slots;
     uint32_t before = 0, after = 0, lone = 0;

@@ -14,6 +14,7 @@
 #include "core/plugin.h"
 #include "styles/style_clock.h"
 #include "styles/style_params.h"
+#include "tests/support/pending_events.h"
 
 namespace pwtest {
 
@@ -52,13 +53,7 @@ public:
     }
 
     // Drains the pending parameter events: index -> flags.
-    std::map<uint32_t, uint64_t> drainEvents() {
-        std::vector<ParamEventStruct> records(collectEvents(nullptr, 0));
-        records.resize(collectEvents(records.data(), static_cast<uint32_t>(records.size())));
-        std::map<uint32_t, uint64_t> out;
-        for (const ParamEventStruct& r : records) out[r.ParameterNumber] = r.eventFlags;
-        return out;
-    }
+    std::map<uint32_t, uint64_t> drainEvents() { return pwtest::drainPendingEvents(*this); }
 
     pw::StyleParams style;
     pw::StyleClock clock;
