@@ -40,9 +40,10 @@ if command -v perf >/dev/null && perf record -q -o "$work/perf.data" -F 4999 -- 
               ours, drv, kern, other, (drv > ours ? "ok" : "MISSED") > out }'
 fi
 echo "== GPU frames" >&2
-"$bin/pw-bench-frames" "$@" >"$work/frames"
+# Its progress stays on the terminal; its first line names the renderer.
+"$bin/pw-bench-frames" "$@" 2>&1 >"$work/frames" | tee "$work/frames.log" >&2
 
-renderer=$(build/release/host/prismwell-info 2>/dev/null | sed -n 's/^Instance: *[0-9x]* on //p' | head -1 || true)
+renderer=$(sed -n 's/^frames: \(.*\), [^,]*$/\1/p' "$work/frames.log" | head -1)
 {
     echo "# Prismwell benchmarks"
     echo
