@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(_WIN32)
 #define FFGL_CALL __stdcall
@@ -74,6 +75,35 @@ enum FunctionCode : uint32_t {
     kGetParameterGroup = 50,
     kGetParameterDisplayName = 51,
 };
+
+// Values as they travel in FFMixed: all 8 bytes zeroed, then an integer or a
+// float's bit pattern in the low 32 bits, or a pointer.
+inline float floatFromBits(uint32_t bits) {
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+inline FFMixed mixedFromUInt(uint32_t v) {
+    FFMixed m;
+    m.PointerValue = nullptr;
+    m.UIntValue = v;
+    return m;
+}
+
+inline FFMixed mixedFromFloat(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return mixedFromUInt(bits);
+}
+
+inline FFMixed mixedFromPointer(const void* p) {
+    FFMixed m;
+    m.PointerValue = const_cast<void*>(p);
+    return m;
+}
+
+inline float floatFromMixed(FFMixed m) { return floatFromBits(m.UIntValue); }
 
 enum PluginType : uint32_t { kTypeEffect = 0, kTypeSource = 1, kTypeMixer = 2 };
 

@@ -43,32 +43,7 @@ CFFGLPlugin* liveInstance(void* id) {
     return liveInstances.count(id) != 0 ? static_cast<CFFGLPlugin*>(id) : nullptr;
 }
 
-FFMixed fromUInt(uint32_t value) {
-    FFMixed m;
-    m.PointerValue = nullptr;
-    m.UIntValue = value;
-    return m;
-}
-
-FFMixed fromFloat(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return fromUInt(bits);
-}
-
-FFMixed fromPointer(const void* p) {
-    FFMixed m;
-    m.PointerValue = const_cast<void*>(p);
-    return m;
-}
-
-FFMixed failurePointer() { return fromPointer(reinterpret_cast<const void*>(kFailurePointer)); }
-
-float toFloat(uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+FFMixed failurePointer() { return mixedFromPointer(reinterpret_cast<const void*>(kFailurePointer)); }
 
 FFMixed instantiate(const FFGLViewportStruct* viewport) {
     if (viewport == nullptr) return failurePointer();
@@ -87,7 +62,7 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
     }
     std::lock_guard<std::mutex> lock(liveMutex);
     liveInstances.insert(plugin.get());
-    return fromPointer(plugin.release());
+    return mixedFromPointer(plugin.release());
 }
 
 FFMixed deinstantiate(CFFGLPlugin* plugin) {
@@ -98,78 +73,78 @@ FFMixed deinstantiate(CFFGLPlugin* plugin) {
     if (plugin->isConnected()) plugin->disconnect();
     plugin->glTeardown();
     delete plugin;
-    return fromUInt(kSuccess);
+    return mixedFromUInt(kSuccess);
 }
 
 FFMixed globalCall(uint32_t code, FFMixed input) {
     const uint32_t index = input.UIntValue;
     switch (code) {
-        case kGetInfo: return fromPointer(&moduleInfo().info);
-        case kGetExtendedInfo: return fromPointer(&moduleInfo().extended);
-        case kInitialiseV2: return fromUInt(information() != nullptr ? kSuccess : kFailure);
-        case kDeinitialise: dropInformation(); return fromUInt(kSuccess);
-        case kGetShortName: return fromPointer(nullptr);
-        case kGetNumFileParameterExtensions: return fromUInt(0);
-        case kGetFileParameterExtension: return fromPointer(nullptr);
+        case kGetInfo: return mixedFromPointer(&moduleInfo().info);
+        case kGetExtendedInfo: return mixedFromPointer(&moduleInfo().extended);
+        case kInitialiseV2: return mixedFromUInt(information() != nullptr ? kSuccess : kFailure);
+        case kDeinitialise: dropInformation(); return mixedFromUInt(kSuccess);
+        case kGetShortName: return mixedFromPointer(nullptr);
+        case kGetNumFileParameterExtensions: return mixedFromUInt(0);
+        case kGetFileParameterExtension: return mixedFromPointer(nullptr);
         case kInstantiateGL: return instantiate(static_cast<const FFGLViewportStruct*>(input.PointerValue));
         default: break;
     }
 
     CFFGLPlugin* info = information();
-    if (info == nullptr) return fromUInt(kFailure);
+    if (info == nullptr) return mixedFromUInt(kFailure);
     switch (code) {
-        case kGetNumParameters: return fromUInt(info->numParams());
-        case kGetParameterName: return fromPointer(info->paramName(index));
+        case kGetNumParameters: return mixedFromUInt(info->numParams());
+        case kGetParameterName: return mixedFromPointer(info->paramName(index));
         case kGetParameterDefault:
-            if (!info->hasParam(index)) return fromUInt(kFailure);
-            if (info->paramType(index) == kParamText) return fromPointer(info->paramDefaultText(index));
-            return fromFloat(info->paramDefault(index));
-        case kGetPluginCaps: return fromUInt(info->capability(index));
-        case kGetParameterType: return fromUInt(info->paramType(index));
+            if (!info->hasParam(index)) return mixedFromUInt(kFailure);
+            if (info->paramType(index) == kParamText) return mixedFromPointer(info->paramDefaultText(index));
+            return mixedFromFloat(info->paramDefault(index));
+        case kGetPluginCaps: return mixedFromUInt(info->capability(index));
+        case kGetParameterType: return mixedFromUInt(info->paramType(index));
         case kGetNumParameterElements:
-            return fromUInt(info->hasParam(index) ? info->elementCount(index) : kFailure);
-        case kGetParameterUsage: return fromUInt(info->parameterUsage(index));
+            return mixedFromUInt(info->hasParam(index) ? info->elementCount(index) : kFailure);
+        case kGetParameterUsage: return mixedFromUInt(info->parameterUsage(index));
         case kGetParameterElementName: {
             const auto* q = static_cast<const GetParameterElementNameStruct*>(input.PointerValue);
-            return fromPointer(q != nullptr ? info->elementName(q->ParameterNumber, q->ElementNumber) : nullptr);
+            return mixedFromPointer(q != nullptr ? info->elementName(q->ParameterNumber, q->ElementNumber) : nullptr);
         }
         case kGetParameterElementValue: {
             const auto* q = static_cast<const GetParameterElementValueStruct*>(input.PointerValue);
             float value = 0.0f;
             if (q == nullptr || !info->elementValue(q->ParameterNumber, q->ElementNumber, &value))
-                return fromUInt(kFailure);
-            return fromFloat(value);
+                return mixedFromUInt(kFailure);
+            return mixedFromFloat(value);
         }
         case kGetRange: {
             auto* q = static_cast<GetRangeStruct*>(input.PointerValue);
-            if (q == nullptr || !info->hasParam(q->parameterNumber)) return fromUInt(kFailure);
+            if (q == nullptr || !info->hasParam(q->parameterNumber)) return mixedFromUInt(kFailure);
             const uint32_t options = info->elementCount(q->parameterNumber);
             const bool isOption = info->paramType(q->parameterNumber) == kParamOption;
             q->range = RangeStruct{0.0f, isOption && options > 1 ? static_cast<float>(options - 1) : 1.0f};
-            return fromUInt(kSuccess);
+            return mixedFromUInt(kSuccess);
         }
         case kGetThumbnail: {
             auto* q = static_cast<GetThumbnailStruct*>(input.PointerValue);
             if (q != nullptr) q->width = q->height = 0;
-            return fromUInt(kFailure);
+            return mixedFromUInt(kFailure);
         }
         case kGetParameterVisibility:
-            if (!info->hasParam(index)) return fromUInt(kFailure);
-            return fromUInt(info->paramVisible(index) ? kTrue : kFalse);
-        case kGetNumElementSeparators: return fromUInt(info->separatorCount(index));
+            if (!info->hasParam(index)) return mixedFromUInt(kFailure);
+            return mixedFromUInt(info->paramVisible(index) ? kTrue : kFalse);
+        case kGetNumElementSeparators: return mixedFromUInt(info->separatorCount(index));
         case kGetSeparatorElementIndex: {
             const auto* q = static_cast<const GetSeparatorElementIndexStruct*>(input.PointerValue);
-            return fromUInt(q != nullptr ? info->separatorElement(q->ParameterNumber, q->SeparatorIndex) : kFailure);
+            return mixedFromUInt(q != nullptr ? info->separatorElement(q->ParameterNumber, q->SeparatorIndex) : kFailure);
         }
         case kGetParameterGroup: {
             const auto* q = static_cast<const GetStringStruct*>(input.PointerValue);
-            if (q == nullptr || q->address == nullptr || q->maxToWrite == 0) return fromUInt(kFailure);
-            if (!info->hasParam(q->parameterNumber)) return fromUInt(kFailure);
+            if (q == nullptr || q->address == nullptr || q->maxToWrite == 0) return mixedFromUInt(kFailure);
+            if (!info->hasParam(q->parameterNumber)) return mixedFromUInt(kFailure);
             const std::string& group = info->paramGroup(q->parameterNumber);
             std::memcpy(q->address, group.data(), std::min<size_t>(group.size(), q->maxToWrite));
-            return fromUInt(kSuccess);
+            return mixedFromUInt(kSuccess);
         }
-        default: return fromUInt(kFailure);
+        default: return mixedFromUInt(kFailure);
     }
 }
 
@@ -178,63 +153,63 @@ FFMixed instanceCall(CFFGLPlugin* plugin, uint32_t code, FFMixed input) {
     switch (code) {
         case kGetParameterDisplay: {
             const char* text = plugin->parameterDisplay(index);
-            return fromPointer(text);
+            return mixedFromPointer(text);
         }
         case kSetParameter: {
             const auto* p = static_cast<const SetParameterStruct*>(input.PointerValue);
-            if (p == nullptr) return fromUInt(kFailure);
+            if (p == nullptr) return mixedFromUInt(kFailure);
             if (plugin->paramType(p->ParameterNumber) == kParamText)
-                return fromUInt(plugin->setText(p->ParameterNumber,
+                return mixedFromUInt(plugin->setText(p->ParameterNumber,
                                                 static_cast<const char*>(p->NewParameterValue.PointerValue)));
-            return fromUInt(plugin->setFloat(p->ParameterNumber, toFloat(p->NewParameterValue.UIntValue)));
+            return mixedFromUInt(plugin->setFloat(p->ParameterNumber, floatFromBits(p->NewParameterValue.UIntValue)));
         }
         case kGetParameter:
-            if (!plugin->hasParam(index)) return fromUInt(kFailure);
-            if (plugin->paramType(index) == kParamText) return fromPointer(plugin->getText(index));
-            return fromFloat(plugin->getFloat(index));
-        case kGetInputStatus: return fromUInt(plugin->inputStatus(index));
+            if (!plugin->hasParam(index)) return mixedFromUInt(kFailure);
+            if (plugin->paramType(index) == kParamText) return mixedFromPointer(plugin->getText(index));
+            return mixedFromFloat(plugin->getFloat(index));
+        case kGetInputStatus: return mixedFromUInt(plugin->inputStatus(index));
         case kProcessOpenGL: {
             const auto* frame = static_cast<const ProcessOpenGLStruct*>(input.PointerValue);
-            if (frame == nullptr) return fromUInt(kFailure);
+            if (frame == nullptr) return mixedFromUInt(kFailure);
             if (!plugin->isConnected()) plugin->connect();
-            return fromUInt(plugin->processFrame(*frame));
+            return mixedFromUInt(plugin->processFrame(*frame));
         }
         case kDeinstantiateGL: return deinstantiate(plugin);
         case kSetTime: {
             const auto* seconds = static_cast<const double*>(input.PointerValue);
-            return fromUInt(seconds != nullptr ? plugin->setTime(*seconds) : kFailure);
+            return mixedFromUInt(seconds != nullptr ? plugin->setTime(*seconds) : kFailure);
         }
-        case kConnect: return fromUInt(plugin->connect());
-        case kDisconnect: return fromUInt(plugin->disconnect());
+        case kConnect: return mixedFromUInt(plugin->connect());
+        case kDisconnect: return mixedFromUInt(plugin->disconnect());
         case kResize: {
             const auto* vp = static_cast<const FFGLViewportStruct*>(input.PointerValue);
-            return fromUInt(vp != nullptr ? plugin->resize(*vp) : kFailure);
+            return mixedFromUInt(vp != nullptr ? plugin->resize(*vp) : kFailure);
         }
-        case kSetParameterElementValue: return fromUInt(kFailure);
+        case kSetParameterElementValue: return mixedFromUInt(kFailure);
         case kSetBeatInfo: {
             const auto* beat = static_cast<const SetBeatinfoStruct*>(input.PointerValue);
-            return fromUInt(beat != nullptr ? plugin->setBeat(beat->bpm, beat->barPhase) : kFailure);
+            return mixedFromUInt(beat != nullptr ? plugin->setBeat(beat->bpm, beat->barPhase) : kFailure);
         }
         case kSetHostInfo: {
             const auto* host = static_cast<const SetHostinfoStruct*>(input.PointerValue);
-            return fromUInt(host != nullptr ? plugin->setHostInfo(host->name, host->version) : kFailure);
+            return mixedFromUInt(host != nullptr ? plugin->setHostInfo(host->name, host->version) : kFailure);
         }
-        case kSetSampleRate: return fromUInt(plugin->setSampleRate(index));
+        case kSetSampleRate: return mixedFromUInt(plugin->setSampleRate(index));
         case kGetParameterVisibility:
-            if (!plugin->hasParam(index)) return fromUInt(kFailure);
-            return fromUInt(plugin->paramVisible(index) ? kTrue : kFalse);
+            if (!plugin->hasParam(index)) return mixedFromUInt(kFailure);
+            return mixedFromUInt(plugin->paramVisible(index) ? kTrue : kFalse);
         case kGetParameterEvents: {
             auto* q = static_cast<GetParamEventsStruct*>(input.PointerValue);
-            if (q == nullptr) return fromUInt(kFailure);
+            if (q == nullptr) return mixedFromUInt(kFailure);
             q->numEvents = plugin->collectEvents(q->events, q->numEvents);
-            return fromUInt(kSuccess);
+            return mixedFromUInt(kSuccess);
         }
-        case kEnablePluginCap: return fromUInt(kFailure);
+        case kEnablePluginCap: return mixedFromUInt(kFailure);
         case kGetParameterDisplayName: {
             const auto* q = static_cast<const GetStringStruct*>(input.PointerValue);
-            return fromUInt(q != nullptr && plugin->hasParam(q->parameterNumber) ? kSuccess : kFailure);
+            return mixedFromUInt(q != nullptr && plugin->hasParam(q->parameterNumber) ? kSuccess : kFailure);
         }
-        default: return fromUInt(kFailure);
+        default: return mixedFromUInt(kFailure);
     }
 }
 
@@ -265,11 +240,11 @@ FFMixed dispatch(uint32_t code, FFMixed input, void* instanceID) {
     // Visibility answers for the instance when there is one, else the default.
     if (code == kGetParameterVisibility && instanceID != nullptr) {
         CFFGLPlugin* plugin = liveInstance(instanceID);
-        return plugin != nullptr ? instanceCall(plugin, code, input) : fromUInt(kFailure);
+        return plugin != nullptr ? instanceCall(plugin, code, input) : mixedFromUInt(kFailure);
     }
     if (!isInstanceCode(code)) return globalCall(code, input);
     CFFGLPlugin* plugin = liveInstance(instanceID);
-    if (plugin == nullptr) return code == kGetParameterDisplay ? failurePointer() : fromUInt(kFailure);
+    if (plugin == nullptr) return code == kGetParameterDisplay ? failurePointer() : mixedFromUInt(kFailure);
     return instanceCall(plugin, code, input);
 }
 

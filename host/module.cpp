@@ -8,44 +8,12 @@
 
 namespace pw::host {
 
-FFMixed mixedFromFloat(float v) {
-    FFMixed m;
-    m.PointerValue = nullptr;  // zero all 8 bytes first
-    std::memcpy(&m.UIntValue, &v, sizeof v);
-    return m;
-}
-
-float floatFromMixed(FFMixed m) {
-    float v = 0.0f;
-    std::memcpy(&v, &m.UIntValue, sizeof v);
-    return v;
-}
-
-FFMixed mixedFromUInt(uint32_t v) {
-    FFMixed m;
-    m.PointerValue = nullptr;
-    m.UIntValue = v;
-    return m;
-}
-
-FFMixed mixedFromPointer(const void* p) {
-    FFMixed m;
-    m.PointerValue = const_cast<void*>(p);
-    return m;
-}
-
 bool isFailurePointer(FFMixed m) {
     const auto bits = reinterpret_cast<uintptr_t>(m.PointerValue);
     return bits == 0 || bits == ffgl::kFailurePointer;
 }
 
 namespace {
-
-float floatFromBits(uint32_t bits) {
-    float v = 0.0f;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 
 std::string fixedString(const char* chars, size_t n) {
     size_t len = 0;
@@ -169,7 +137,7 @@ uint32_t Module::parameterType(uint32_t index) const { return callUInt(ffgl::kGe
 
 uint32_t Module::parameterDefaultBits(uint32_t index) const { return callUInt(ffgl::kGetParameterDefault, index); }
 
-float Module::parameterDefaultFloat(uint32_t index) const { return floatFromBits(parameterDefaultBits(index)); }
+float Module::parameterDefaultFloat(uint32_t index) const { return ffgl::floatFromBits(parameterDefaultBits(index)); }
 
 std::optional<std::string> Module::parameterDefaultText(uint32_t index) const {
     const FFMixed r = call(ffgl::kGetParameterDefault, mixedFromUInt(index));
@@ -249,7 +217,7 @@ Result<std::vector<ParamInfo>> Module::readParams() const {
             for (uint32_t e = 0; e < p.elementCount; ++e) {
                 std::optional<std::string> label = parameterElementName(i, e);
                 if (!label) return Error{"option parameter " + p.name + ": element " + std::to_string(e) + " has no name"};
-                p.elements.push_back({std::move(*label), floatFromBits(parameterElementValueBits(i, e))});
+                p.elements.push_back({std::move(*label), ffgl::floatFromBits(parameterElementValueBits(i, e))});
             }
         }
         const uint32_t seps = separatorCount(i);

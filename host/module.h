@@ -73,11 +73,11 @@ struct ModuleOptions {
     bool initialise = true;  // call 34 and read the parameter list while loading
 };
 
-// Float <-> FFMixed bit transport.
-FFMixed mixedFromFloat(float v);
-float floatFromMixed(FFMixed m);
-FFMixed mixedFromUInt(uint32_t v);
-FFMixed mixedFromPointer(const void* p);
+// Values in and out of FFMixed, as the layer packs them.
+using ffgl::floatFromMixed;
+using ffgl::mixedFromFloat;
+using ffgl::mixedFromPointer;
+using ffgl::mixedFromUInt;
 // True when a pointer result signals failure (null or the 0xFFFFFFFF pointer).
 bool isFailurePointer(FFMixed m);
 

@@ -41,30 +41,9 @@ struct FakeInstance {
     FFGLViewportStruct viewport{};
 };
 
-FFMixed uintResult(uint32_t v) {
-    FFMixed m;
-    m.PointerValue = nullptr;
-    m.UIntValue = v;
-    return m;
-}
-FFMixed ptrResult(const void* p) {
-    FFMixed m;
-    m.PointerValue = const_cast<void*>(p);
-    return m;
-}
-FFMixed floatResult(float f) {
-    FFMixed m = uintResult(0);
-    std::memcpy(&m.UIntValue, &f, sizeof f);
-    return m;
-}
-float toFloat(FFMixed m) {
-    float f = 0.0f;
-    std::memcpy(&f, &m.UIntValue, sizeof f);
-    return f;
-}
-const FFMixed kFail = uintResult(ffgl::kFailure);
-const FFMixed kOk = uintResult(ffgl::kSuccess);
-FFMixed failPtr() { return ptrResult(reinterpret_cast<void*>(ffgl::kFailurePointer)); }
+const FFMixed kFail = ffgl::mixedFromUInt(ffgl::kFailure);
+const FFMixed kOk = ffgl::mixedFromUInt(ffgl::kSuccess);
+FFMixed failPtr() { return ffgl::mixedFromPointer(reinterpret_cast<void*>(ffgl::kFailurePointer)); }
 
 FFMixed setParam(FakeInstance& inst, const SetParameterStruct* s) {
     if (s == nullptr || s->ParameterNumber >= kParamCount) return kFail;
@@ -74,7 +53,7 @@ FFMixed setParam(FakeInstance& inst, const SetParameterStruct* s) {
         inst.label = t != nullptr ? t : "";
         return kOk;
     }
-    const float v = toFloat(s->NewParameterValue);
+    const float v = ffgl::floatFromMixed(s->NewParameterValue);
     inst.values[i] = v;
     if (i == kMode) {
         // Choosing "Blue" shows "Leak Blend" and pushes Brightness to 1 (plug-in side changes).
@@ -127,7 +106,7 @@ FFMixed display(FakeInstance& inst, uint32_t i) {
             std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(inst.values[i]));
             inst.display = buf;
     }
-    return ptrResult(inst.display.c_str());
+    return ffgl::mixedFromPointer(inst.display.c_str());
 }
 
 FFMixed instantiate(const FFGLViewportStruct* vp) {
@@ -146,7 +125,7 @@ FFMixed instantiate(const FFGLViewportStruct* vp) {
         std::snprintf(msg, sizeof msg, "fake: instantiate %ux%u", vp->width, vp->height);
         gLog(msg);
     }
-    return ptrResult(inst);
+    return ffgl::mixedFromPointer(inst);
 }
 
 FFMixed processFrame(FakeInstance& inst, const ProcessOpenGLStruct* p) {
@@ -163,35 +142,35 @@ FFMixed processFrame(FakeInstance& inst, const ProcessOpenGLStruct* p) {
 FFMixed global(uint32_t code, FFMixed in) {
     const uint32_t i = in.UIntValue;
     switch (code) {
-        case ffgl::kGetInfo: return ptrResult(&gInfo);
-        case ffgl::kGetExtendedInfo: return ptrResult(&gExtInfo);
+        case ffgl::kGetInfo: return ffgl::mixedFromPointer(&gInfo);
+        case ffgl::kGetExtendedInfo: return ffgl::mixedFromPointer(&gExtInfo);
         case ffgl::kInitialiseV2: gInitialised = true; return kOk;
         case ffgl::kDeinitialise: gInitialised = false; return kOk;
-        case ffgl::kGetPluginCaps: return uintResult(i == ffgl::kCapSetTime ? 1u : 0u);
-        case ffgl::kGetNumParameters: return uintResult(kParamCount);
-        case ffgl::kGetParameterName: return i < kParamCount ? ptrResult(kNames[i]) : ptrResult(nullptr);
-        case ffgl::kGetParameterType: return i < kParamCount ? uintResult(kTypes[i]) : kFail;
+        case ffgl::kGetPluginCaps: return ffgl::mixedFromUInt(i == ffgl::kCapSetTime ? 1u : 0u);
+        case ffgl::kGetNumParameters: return ffgl::mixedFromUInt(kParamCount);
+        case ffgl::kGetParameterName: return i < kParamCount ? ffgl::mixedFromPointer(kNames[i]) : ffgl::mixedFromPointer(nullptr);
+        case ffgl::kGetParameterType: return i < kParamCount ? ffgl::mixedFromUInt(kTypes[i]) : kFail;
         case ffgl::kGetParameterDefault:
             if (i >= kParamCount) return kFail;
-            return i == kLabel ? ptrResult(kDefaultLabel) : floatResult(kDefaults[i]);
+            return i == kLabel ? ffgl::mixedFromPointer(kDefaultLabel) : ffgl::mixedFromFloat(kDefaults[i]);
         case ffgl::kGetParameterDisplay: return failPtr();
         case ffgl::kGetNumParameterElements:
-            return i >= kParamCount ? kFail : uintResult(i == kMode ? 3u : i == kLeakBlend ? 0u : 1u);
+            return i >= kParamCount ? kFail : ffgl::mixedFromUInt(i == kMode ? 3u : i == kLeakBlend ? 0u : 1u);
         case ffgl::kGetParameterElementName: {
             const auto* q = static_cast<const GetParameterElementNameStruct*>(in.PointerValue);
-            if (q == nullptr || q->ParameterNumber != kMode || q->ElementNumber >= 3) return ptrResult(nullptr);
-            return ptrResult(kModeLabels[q->ElementNumber]);
+            if (q == nullptr || q->ParameterNumber != kMode || q->ElementNumber >= 3) return ffgl::mixedFromPointer(nullptr);
+            return ffgl::mixedFromPointer(kModeLabels[q->ElementNumber]);
         }
         case ffgl::kGetParameterElementValue: {
             const auto* q = static_cast<const GetParameterElementValueStruct*>(in.PointerValue);
             if (q == nullptr || q->ParameterNumber != kMode || q->ElementNumber >= 3) return kFail;
-            return floatResult(static_cast<float>(q->ElementNumber));
+            return ffgl::mixedFromFloat(static_cast<float>(q->ElementNumber));
         }
-        case ffgl::kGetNumElementSeparators: return uintResult(i == kMode ? 1u : 0u);
+        case ffgl::kGetNumElementSeparators: return ffgl::mixedFromUInt(i == kMode ? 1u : 0u);
         case ffgl::kGetSeparatorElementIndex: {
             const auto* q = static_cast<const GetSeparatorElementIndexStruct*>(in.PointerValue);
             if (q == nullptr || q->ParameterNumber != kMode || q->SeparatorIndex != 0) return kFail;
-            return uintResult(2);
+            return ffgl::mixedFromUInt(2);
         }
         case ffgl::kGetParameterGroup: {
             auto* q = static_cast<GetStringStruct*>(in.PointerValue);
@@ -201,7 +180,7 @@ FFMixed global(uint32_t code, FFMixed in) {
             std::memcpy(q->address, g, n);
             return kOk;
         }
-        case ffgl::kGetParameterVisibility: return i < kParamCount ? uintResult(i == kLeakBlend ? 0u : 1u) : kFail;
+        case ffgl::kGetParameterVisibility: return i < kParamCount ? ffgl::mixedFromUInt(i == kLeakBlend ? 0u : 1u) : kFail;
         case ffgl::kGetRange: {
             auto* q = static_cast<GetRangeStruct*>(in.PointerValue);
             if (q == nullptr) return kFail;
@@ -226,10 +205,10 @@ FAKE_EXPORT FFMixed plugMain(uint32_t code, FFMixed in, void* instanceID) {
         case ffgl::kSetParameter: return setParam(*inst, static_cast<const SetParameterStruct*>(in.PointerValue));
         case ffgl::kGetParameter:
             if (in.UIntValue >= kParamCount) return kFail;
-            return in.UIntValue == kLabel ? ptrResult(inst->label.c_str()) : floatResult(inst->values[in.UIntValue]);
+            return in.UIntValue == kLabel ? ffgl::mixedFromPointer(inst->label.c_str()) : ffgl::mixedFromFloat(inst->values[in.UIntValue]);
         case ffgl::kGetParameterDisplay: return display(*inst, in.UIntValue);
         case ffgl::kGetParameterVisibility:
-            return in.UIntValue < kParamCount ? uintResult(inst->visible[in.UIntValue] ? 1u : 0u) : kFail;
+            return in.UIntValue < kParamCount ? ffgl::mixedFromUInt(inst->visible[in.UIntValue] ? 1u : 0u) : kFail;
         case ffgl::kGetParameterEvents: return events(*inst, static_cast<GetParamEventsStruct*>(in.PointerValue));
         case ffgl::kSetTime: {
             const auto* t = static_cast<const double*>(in.PointerValue);
