@@ -24,10 +24,6 @@ struct Hsv {
     float h = 0.0f, s = 0.0f, v = 0.0f;
 };
 
-float paramValue(const PWPlugin& plugin, int32_t index) {
-    return index < 0 ? 0.0f : plugin.value(static_cast<uint32_t>(index));
-}
-
 float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 
 Hsv rgbToHsv(const float (&colour)[3]) {
@@ -57,54 +53,25 @@ Hsv rgbToHsv(const float (&colour)[3]) {
 
 int32_t clampCount(int32_t n) { return std::clamp(n, 1, kColorSlotCount); }
 
-int32_t countChoice(const PWPlugin& plugin, const ColorSlotSet& set) {
-    return plugin.optionIndex(static_cast<uint32_t>(set.countParam));
-}
+int32_t countChoice(const PWPlugin& plugin, const ColorSlotSet& set) { return plugin.optionIndex(set.countParam); }
 
 void writeCount(PWPlugin& plugin, const ColorSlotSet& set, int32_t k) {
-    plugin.writeValue(static_cast<uint32_t>(set.countParam), static_cast<float>(k));
+    plugin.writeValue(set.countParam, static_cast<float>(k));
 }
 
 }  // namespace
 
-uint32_t PWPlugin::declareColor(const char* name, float hue, float saturation, float brightness,
-                                const char* group) {
-    struct Part {
-        int32_t kind;
-        const char* suffix;
-        float initial;
-    };
-    const Part parts[] = {{ffgl::kParamHue, "", hue},
-                          {ffgl::kParamSaturation, "_Sat", saturation},
-                          {ffgl::kParamBrightness, "_Bri", brightness},
-                          {ffgl::kParamAlpha, "_Alpha", 1.0f}};
-    const std::string base = name;
-    uint32_t first = 0;
-    for (const Part& p : parts) {
-        const uint32_t index = addParam(p.kind, kDisplayDecimal, 0, p.initial);
-        if (p.kind == ffgl::kParamHue) first = index;
-        registerParam(index, (base + p.suffix).c_str(), static_cast<uint32_t>(p.kind), p.initial);
-        setParamGroup(index, group);
-    }
-    return first;
+ColorSlotSet ColorSlotSet::at(uint32_t first) {
+    ColorSlotSet set;
+    set.countParam = first;
+    for (uint32_t i = 0; i < kColorSlotCount; ++i) set.slots[i].hue = first + 1 + i * kColorParamCount;
+    return set;
 }
 
-void PWPlugin::declareColorSlots(ColorSlotSet& set, const char* countName, const char* prefix, const char* group,
-                                 const float (*defaults)[3]) {
-    static constexpr const char* kCountLabels[] = {"Auto", "1", "2", "3", "4", "5", "6", "7", "8"};
-    set.countParam = static_cast<int32_t>(declareOption(countName, kCountLabels, 9, 0, group));
-    for (int32_t i = 0; i < kColorSlotCount; ++i) {
-        const std::string name = std::string(prefix) + ' ' + static_cast<char>('A' + i);
-        set.hueParam[i] =
-            static_cast<int32_t>(declareColor(name.c_str(), defaults[i][0], defaults[i][1], defaults[i][2], group));
-    }
-    slotSets.push_back(&set);
-}
-
-Rgb hsvToRgb(const PWPlugin& plugin, int32_t h) {
-    const float hue = paramValue(plugin, h);
-    const float s = paramValue(plugin, h + 1);
-    const float v = paramValue(plugin, h + 2);
+Rgb hsvToRgb(const PWPlugin& plugin, ColorParam colour) {
+    const float hue = plugin.value(colour.hue);
+    const float s = plugin.value(colour.saturation());
+    const float v = plugin.value(colour.brightness());
     const float f = (hue - std::floor(hue)) * 6.0f;
     const int sector = static_cast<int>(f) % 6;
     const float m = std::fmod(f, 2.0f);
@@ -124,33 +91,34 @@ Rgb hsvToRgb(const PWPlugin& plugin, int32_t h) {
 }
 
 Rgb slotColor(const PWPlugin& plugin, const ColorSlotSet& set, int32_t i) {
-    const int32_t h = set.hueParam[std::clamp(i, 0, kColorSlotCount - 1)];
-    const Rgb c = hsvToRgb(plugin, h);
-    const float a = paramValue(plugin, h + 3);
+    const ColorParam& slot = set.slots[std::clamp(i, 0, kColorSlotCount - 1)];
+    const Rgb c = hsvToRgb(plugin, slot);
+    const float a = plugin.value(slot.alpha());
     return {c.r * a, c.g * a, c.b * a};
 }
 
 int32_t colorCount(const PWPlugin& plugin, const ColorSlotSet& set, int32_t fallback) {
-    const int32_t k = set.countParam < 0 ? 0 : countChoice(plugin, set);
+    const int32_t k = set.declared() ? countChoice(plugin, set) : 0;
     return clampCount(k != 0 ? k : fallback);
 }
 
 void setSlotVisible(PWPlugin& plugin, const ColorSlotSet& set, int32_t i, bool visible, bool notify) {
-    if (set.countParam < 0 || i < 0 || i >= kColorSlotCount) return;
-    const auto h = static_cast<uint32_t>(set.hueParam[i]);
-    const bool wasVisible = plugin.paramVisible(h);
-    plugin.setVisible(h, visible, notify);
+    if (!set.declared() || i < 0 || i >= kColorSlotCount) return;
+    const ColorParam& slot = set.slots[i];
+    const bool wasVisible = plugin.paramVisible(slot.hue);
+    plugin.setVisible(slot.hue, visible, notify);
     // A host may not have refreshed a hidden picker; announce its values again.
     if (visible && notify && !wasVisible)
-        for (uint32_t p = h; p < h + 4; ++p) plugin.writeValue(p, plugin.value(p));
+        for (uint32_t p : {slot.hue, slot.saturation(), slot.brightness(), slot.alpha()})
+            plugin.writeValue(p, plugin.value(p));
 }
 
 bool slotsMatch(const PWPlugin& plugin, const ColorSlotSet& set, const float (*colours)[3], int32_t n) {
     n = clampCount(n);
     for (int32_t i = 0; i < kColorSlotCount; ++i) {
-        const int32_t h = set.hueParam[i];
-        if (paramValue(plugin, h + 3) < kOpaqueEnough) return false;
-        const Rgb c = hsvToRgb(plugin, h);
+        const ColorParam& slot = set.slots[i];
+        if (plugin.value(slot.alpha()) < kOpaqueEnough) return false;
+        const Rgb c = hsvToRgb(plugin, slot);
         const float* want = colours[i % n];
         if (std::fabs(c.r - clamp01(want[0])) > kMatchTolerance ||
             std::fabs(c.g - clamp01(want[1])) > kMatchTolerance ||
@@ -162,25 +130,26 @@ bool slotsMatch(const PWPlugin& plugin, const ColorSlotSet& set, const float (*c
 
 void writeSlotColors(PWPlugin& plugin, const ColorSlotSet& set, const float (*colours)[3], int32_t n) {
     // An undeclared set's slot indices are zeros that name other parameters.
-    if (set.countParam < 0) return;
+    if (!set.declared()) return;
     n = clampCount(n);
     for (int32_t i = 0; i < kColorSlotCount; ++i) {
-        const auto h = static_cast<uint32_t>(set.hueParam[i]);
+        const ColorParam& slot = set.slots[i];
         const Hsv want = rgbToHsv(colours[i % n]);
-        const bool differs = plugin.value(h + 3) != 1.0f || std::fabs(plugin.value(h) - want.h) > kWriteTolerance ||
-                             std::fabs(plugin.value(h + 1) - want.s) > kWriteTolerance ||
-                             std::fabs(plugin.value(h + 2) - want.v) > kWriteTolerance;
+        const bool differs = plugin.value(slot.alpha()) != 1.0f ||
+                             std::fabs(plugin.value(slot.hue) - want.h) > kWriteTolerance ||
+                             std::fabs(plugin.value(slot.saturation()) - want.s) > kWriteTolerance ||
+                             std::fabs(plugin.value(slot.brightness()) - want.v) > kWriteTolerance;
         if (!differs) continue;
-        plugin.writeValue(h, want.h);
-        plugin.writeValue(h + 1, want.s);
-        plugin.writeValue(h + 2, want.v);
-        plugin.writeValue(h + 3, 1.0f);
+        plugin.writeValue(slot.hue, want.h);
+        plugin.writeValue(slot.saturation(), want.s);
+        plugin.writeValue(slot.brightness(), want.v);
+        plugin.writeValue(slot.alpha(), 1.0f);
     }
 }
 
 bool syncColorSlots(PWPlugin& plugin, ColorSlotSet& set, int32_t identity, bool custom, int32_t n,
                     const float (*colours)[3]) {
-    if (set.countParam < 0) return false;
+    if (!set.declared()) return false;
     n = clampCount(n);
     bool rewritten = false;
     // With a built-in palette at Auto the slots show the palette; a mismatch

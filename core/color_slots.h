@@ -8,28 +8,47 @@
 
 #include <cstdint>
 
+#include "core/param_table.h"
+
 namespace pw {
 
 class PWPlugin;
-
-constexpr int32_t kColorSlotCount = 8;
 
 struct Rgb {
     float r = 0.0f, g = 0.0f, b = 0.0f;
 };
 
+// A colour as the four host parameters a colour row declares, in order: the
+// hue, "_Sat", "_Bri" and "_Alpha".
+struct ColorParam {
+    uint32_t hue = kNoParam;
+
+    constexpr uint32_t saturation() const { return hue + 1; }
+    constexpr uint32_t brightness() const { return hue + 2; }
+    constexpr uint32_t alpha() const { return hue + 3; }
+    constexpr bool contains(uint32_t index) const { return index >= hue && index - hue < kColorParamCount; }
+};
+
+// A colour-slots row: the count option, then slots A to H.
 struct ColorSlotSet {
-    int32_t countParam = -1;  // -1 while the set is not declared
-    int32_t hueParam[kColorSlotCount] = {};
+    uint32_t countParam = kNoParam;  // kNoParam while the set is not declared
+    ColorParam slots[kColorSlotCount] = {};
     bool initialised = false;
     int32_t lastPalette = -1;
     int32_t lastCount = 0;
     bool colorsEdited = false;  // a slot parameter changed through set float
     bool countEdited = false;   // the count option changed through set float
+
+    // The set declared at host index `first`.
+    static ColorSlotSet at(uint32_t first);
+    bool declared() const { return countParam != kNoParam; }
+    bool containsSlot(uint32_t index) const {
+        return declared() && index > countParam && index - countParam <= kColorSlotCount * kColorParamCount;
+    }
 };
 
-// RGB of the hue, saturation and brightness parameters at h, h + 1, h + 2.
-Rgb hsvToRgb(const PWPlugin& plugin, int32_t h);
+// RGB of a colour's hue, saturation and brightness.
+Rgb hsvToRgb(const PWPlugin& plugin, ColorParam colour);
 // Slot i (clamped to 0..7) as RGB multiplied by its alpha.
 Rgb slotColor(const PWPlugin& plugin, const ColorSlotSet& set, int32_t i);
 // The count option's choice, or fallback at "Auto"; 1..8.

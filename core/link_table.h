@@ -13,7 +13,7 @@
 #include <type_traits>
 
 #include "ffgl/abi.h"
-#include "styles/style_snapshot.h"
+#include "core/style_snapshot.h"
 
 namespace pw {
 

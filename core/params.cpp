@@ -4,67 +4,109 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/plugin.h"
 #include "core/value_curves.h"
 
 namespace pw {
 
-uint32_t PWPlugin::addParam(int32_t kind, int32_t displayKind, int32_t optionCount, float initial) {
-    entries.push_back(ParamEntry{kind, displayKind, optionCount});
-    values.push_back(initial);
-    texts.emplace_back();
-    eventLatches.push_back(0);
-    return static_cast<uint32_t>(paramCount++);
-}
+namespace {
 
-uint32_t PWPlugin::declareFloat(const char* name, float defaultValue, const char* group, int32_t displayKind) {
-    const uint32_t index = addParam(ffgl::kParamStandard, displayKind, 0, defaultValue);
-    registerParam(index, name, ffgl::kParamStandard, defaultValue);
+constexpr const char* kCountLabels[] = {"Auto", "1", "2", "3", "4", "5", "6", "7", "8"};
+static_assert(std::size(kCountLabels) == kColorSlotCount + 1);
+
+}  // namespace
+
+uint32_t PWPlugin::addParam(const char* name, int32_t kind, int32_t displayKind, int32_t optionCount,
+                            float initial, const char* group) {
+    const auto index = static_cast<uint32_t>(entries.size());
+    ParamEntry e;
+    e.kind = kind;
+    e.displayKind = displayKind;
+    e.optionCount = optionCount;
+    e.value = initial;
+    entries.push_back(e);
+    const auto type = static_cast<uint32_t>(kind);
+    if (kind == ffgl::kParamOption)
+        registerOptionParam(index, name, static_cast<uint32_t>(optionCount), initial);
+    else if (kind != ffgl::kParamText)
+        registerParam(index, name, type, initial);
     setParamGroup(index, group);
     return index;
 }
 
-uint32_t PWPlugin::declareToggle(const char* name, bool on, const char* group) {
-    const float initial = on ? 1.0f : 0.0f;
-    const uint32_t index = addParam(ffgl::kParamBoolean, 0, 0, initial);
-    registerParam(index, name, ffgl::kParamBoolean, initial);
-    setParamGroup(index, group);
-    return index;
+uint32_t PWPlugin::declareParam(const ParamDef& row) {
+    switch (row.kind) {
+        case ParamKind::Float:
+            return addParam(row.name, ffgl::kParamStandard, row.display, 0, row.defaultValue, row.group);
+        case ParamKind::Toggle:
+            return addParam(row.name, ffgl::kParamBoolean, kDisplayDecimal, 0, row.defaultValue, row.group);
+        case ParamKind::Event: return addParam(row.name, ffgl::kParamEvent, kDisplayDecimal, 0, 0.0f, row.group);
+        case ParamKind::Option: {
+            const OptionList& o = row.options;
+            const uint32_t index =
+                addParam(row.name, ffgl::kParamOption, kDisplayDecimal, o.count, row.defaultValue, row.group);
+            for (int32_t i = 0; i < o.count; ++i)
+                setElement(index, static_cast<uint32_t>(i), o.labels[i], static_cast<float>(i));
+            for (int32_t i = 0; i < o.groupStartCount; ++i)
+                addElementSeparator(index, static_cast<uint32_t>(o.groupStarts[i]));
+            return index;
+        }
+        case ParamKind::Text: {
+            const char* text = row.defaultText != nullptr ? row.defaultText : "";
+            const uint32_t index = addParam(row.name, ffgl::kParamText, kDisplayDecimal, 0, 0.0f, row.group);
+            registerTextParam(index, row.name, text);
+            entries[index].text = text;
+            return index;
+        }
+        case ParamKind::Color: {
+            struct Part {
+                int32_t kind;
+                const char* suffix;
+                float initial;
+            };
+            const Part parts[kColorParamCount] = {{ffgl::kParamHue, "", row.colour[0]},
+                                                  {ffgl::kParamSaturation, "_Sat", row.colour[1]},
+                                                  {ffgl::kParamBrightness, "_Bri", row.colour[2]},
+                                                  {ffgl::kParamAlpha, "_Alpha", 1.0f}};
+            const std::string base = row.name;
+            const auto first = static_cast<uint32_t>(entries.size());
+            for (const Part& p : parts)
+                addParam((base + p.suffix).c_str(), p.kind, kDisplayDecimal, 0, p.initial, row.group);
+            return first;
+        }
+        case ParamKind::ColorSlots: {
+            const uint32_t first = declareParam(optionParam(
+                row.name, OptionList{kCountLabels, static_cast<int32_t>(std::size(kCountLabels))}, 0, row.group));
+            for (int32_t i = 0; i < kColorSlotCount; ++i) {
+                const std::string name = std::string(row.slotPrefix) + ' ' + static_cast<char>('A' + i);
+                const float* hsb = row.colours[i];
+                declareParam(colorParam(name.c_str(), hsb[0], hsb[1], hsb[2], row.group));
+            }
+            slotSets.push_back(ColorSlotSet::at(first));
+            return first;
+        }
+        case ParamKind::Block: return declareRows(row.blockRows, row.blockRowCount);
+    }
+    return static_cast<uint32_t>(entries.size());
 }
 
-uint32_t PWPlugin::declareEvent(const char* name, const char* group) {
-    const uint32_t index = addParam(ffgl::kParamEvent, 0, 0, 0.0f);
-    registerParam(index, name, ffgl::kParamEvent, 0.0f);
-    setParamGroup(index, group);
-    return index;
+uint32_t PWPlugin::declareRows(const ParamDef* rows, int32_t count) {
+    const auto first = static_cast<uint32_t>(entries.size());
+    for (int32_t i = 0; i < count; ++i) declareParam(rows[i]);
+    return first;
 }
 
-uint32_t PWPlugin::declareOption(const char* name, const char* const* labels, int32_t labelCount,
-                                 int32_t defaultIndex, const char* group, const int32_t* groupStarts,
-                                 int32_t groupStartCount) {
-    const auto initial = static_cast<float>(defaultIndex);
-    const uint32_t index = addParam(ffgl::kParamOption, 0, labelCount, initial);
-    registerOptionParam(index, name, static_cast<uint32_t>(labelCount), initial);
-    for (int32_t i = 0; i < labelCount; ++i)
-        setElement(index, static_cast<uint32_t>(i), labels[i], static_cast<float>(i));
-    for (int32_t i = 0; i < groupStartCount; ++i) addElementSeparator(index, static_cast<uint32_t>(groupStarts[i]));
-    setParamGroup(index, group);
-    return index;
-}
-
-uint32_t PWPlugin::declareText(const char* name, const char* defaultText, const char* group) {
-    const uint32_t index = addParam(ffgl::kParamText, 0, 0, 0.0f);
-    const char* text = defaultText != nullptr ? defaultText : "";
-    texts[index] = text;
-    registerTextParam(index, name, text);
-    setParamGroup(index, group);
-    return index;
+ColorSlotSet* PWPlugin::colorSlots(uint32_t countIndex) {
+    for (ColorSlotSet& set : slotSets)
+        if (set.countParam == countIndex) return &set;
+    return nullptr;
 }
 
 int32_t PWPlugin::optionIndex(uint32_t index) const {
-    if (index >= static_cast<uint32_t>(paramCount)) return 0;
-    const float n = std::floor(values[index] + 0.5f);
+    if (index >= entries.size()) return 0;
+    const float n = std::floor(entries[index].value + 0.5f);
     if (n < 0.0f) return 0;
     const int32_t last = std::max(entries[index].optionCount, 1) - 1;
     return n >= static_cast<float>(last) ? last : static_cast<int32_t>(n);
@@ -90,9 +132,9 @@ void formatFloat(int32_t displayKind, float v, char (&out)[32]) {
 }  // namespace
 
 const char* PWPlugin::parameterDisplay(uint32_t index) {
-    if (index >= static_cast<uint32_t>(paramCount)) return nullptr;
-    const float v = values[index];
+    if (index >= entries.size()) return nullptr;
     const ParamEntry& e = entries[index];
+    const float v = e.value;
     std::string custom;
     char formatted[32] = {};
     const char* text = formatted;

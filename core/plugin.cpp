@@ -22,20 +22,18 @@ void PWPlugin::onParamChanged(uint32_t) {}
 
 float PWPlugin::getFloat(uint32_t index) { return value(index); }
 
-const char* PWPlugin::getText(uint32_t index) {
-    return index < texts.size() ? texts[index].c_str() : "";
-}
+const char* PWPlugin::getText(uint32_t index) { return index < entries.size() ? entries[index].text.c_str() : ""; }
 
 FFResult PWPlugin::setFloat(uint32_t index, float newValue) {
-    if (index >= static_cast<uint32_t>(paramCount)) return ffgl::kFailure;
+    if (index >= entries.size()) return ffgl::kFailure;
     if (!std::isfinite(newValue)) return ffgl::kSuccess;
-    const ParamEntry& e = entries[index];
+    ParamEntry& e = entries[index];
     float stored;
     switch (e.kind) {
         case ffgl::kParamBoolean: stored = newValue > 0.5f ? 1.0f : 0.0f; break;
         case ffgl::kParamEvent:
             stored = newValue > 0.5f ? 1.0f : 0.0f;
-            if (stored == 1.0f && values[index] <= 0.5f) eventLatches[index] = 1;
+            if (stored == 1.0f && e.value <= 0.5f) e.eventLatched = true;
             break;
         case ffgl::kParamOption:
             stored = newValue < 0.0f ? 0.0f : std::min(newValue, static_cast<float>(std::max(e.optionCount - 1, 0)));
@@ -43,23 +41,22 @@ FFResult PWPlugin::setFloat(uint32_t index, float newValue) {
         case ffgl::kParamText: return ffgl::kFailure;
         default: stored = newValue < 0.0f ? 0.0f : std::min(newValue, 1.0f); break;
     }
-    if (stored == values[index]) return ffgl::kSuccess;
-    values[index] = stored;
-    const auto i = static_cast<int32_t>(index);
-    for (ColorSlotSet* set : slotSets) {
-        if (i == set->countParam)
-            set->countEdited = true;
-        else if (i >= set->hueParam[0] && i < set->hueParam[7] + 4)
-            set->colorsEdited = true;
+    if (stored == e.value) return ffgl::kSuccess;
+    e.value = stored;
+    for (ColorSlotSet& set : slotSets) {
+        if (index == set.countParam)
+            set.countEdited = true;
+        else if (set.containsSlot(index))
+            set.colorsEdited = true;
     }
     onParamChanged(index);
     return ffgl::kSuccess;
 }
 
 FFResult PWPlugin::setText(uint32_t index, const char* text) {
-    if (index >= static_cast<uint32_t>(paramCount) || entries[index].kind != ffgl::kParamText) return ffgl::kFailure;
+    if (index >= entries.size() || entries[index].kind != ffgl::kParamText) return ffgl::kFailure;
     const char* t = text != nullptr ? text : "";
-    texts[index].assign(t, strnlen(t, kMaxTextBytes));
+    entries[index].text.assign(t, strnlen(t, kMaxTextBytes));
     return ffgl::kSuccess;
 }
 
@@ -80,14 +77,14 @@ FFResult PWPlugin::setBeat(float bpmValue, float barPhaseValue) {
 }
 
 bool PWPlugin::takeEvent(uint32_t index) {
-    if (index >= eventLatches.size() || eventLatches[index] == 0) return false;
-    eventLatches[index] = 0;
+    if (index >= entries.size() || !entries[index].eventLatched) return false;
+    entries[index].eventLatched = false;
     return true;
 }
 
 void PWPlugin::writeValue(uint32_t index, float newValue) {
-    if (index >= values.size()) return;
-    values[index] = newValue;
+    if (index >= entries.size()) return;
+    entries[index].value = newValue;
     raiseParamEvent(index, ffgl::kEventValue);
 }
 

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <deque>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/color_slots.h"
+#include "core/param_table.h"
 #include "core/program_binding.h"
 #include "core/screen_quad.h"
 #include "ffgl/plugin.h"
@@ -19,26 +21,15 @@ namespace pw {
 
 using FFResult = uint32_t;
 
-struct StyleParams;
-
-// How a float parameter's value becomes the text the host shows.
-enum DisplayKind : int32_t {
-    kDisplayDecimal = 0,   // "%.3f"
-    kDisplayPercent = 1,   // v x 100 %
-    kDisplayPercent2 = 2,  // v x 200 %
-    kDisplayDegrees = 3,   // v x 360 deg
-    kDisplaySigned = 4,    // (v - 0.5) x 200, signed
-    kDisplayByte = 5,      // v x 255
-    kDisplayScale = 6,     // x 2^((v - 0.5) x 4)
-    kDisplayStops = 7,     // (v - 0.5) x 4 EV
-    kDisplaySpeed = 8,     // 0.05 x 400^v, 0 at the bottom
-    kDisplayCustom = 9,    // customDisplay()
-};
-
+// One host parameter's entry in the plug-in's table: what it is and its
+// current value.
 struct ParamEntry {
     int32_t kind = 0;  // the FFGL parameter type code
     int32_t displayKind = 0;
     int32_t optionCount = 0;
+    float value = 0.0f;
+    std::string text;          // text parameters
+    bool eventLatched = false;  // an event pressed since the frame last took it
 };
 
 // Longest text a text parameter keeps, in bytes.
@@ -74,31 +65,48 @@ public:
     void setVisible(uint32_t index, bool visible, bool notify) { setParamVisible(index, visible, notify); }
     int32_t optionIndex(uint32_t index) const;
 
-    int32_t parameterCount() const { return paramCount; }
+    int32_t parameterCount() const { return static_cast<int32_t>(entries.size()); }
     const ParamEntry& entry(uint32_t index) const { return entries[index]; }
-    float value(uint32_t index) const { return index < values.size() ? values[index] : 0.0f; }
+    float value(uint32_t index) const { return index < entries.size() ? entries[index].value : 0.0f; }
 
-    // The style block is declared by both plug-in classes through the same declare operations.
-    friend void declareStyleParams(PWPlugin& plugin, StyleParams& params, const char* paletteName);
+    // The same by a plug-in's row enum: paramIndex(row) and paramDef(row),
+    // found next to the enum, give its host index and its table row.
+    template <class Row, class = std::enable_if_t<std::is_enum_v<Row>>>
+    float value(Row row) const {
+        return value(paramIndex(row));
+    }
+    template <class Row, class = std::enable_if_t<std::is_enum_v<Row>>>
+    float mapped(Row row) const {
+        return paramDef(row).mapped(value(row));
+    }
+    template <class Row, class = std::enable_if_t<std::is_enum_v<Row>>>
+    int32_t optionIndex(Row row) const {
+        return optionIndex(paramIndex(row));
+    }
+    template <class E, class Row>
+    E choice(Row row) const {
+        return static_cast<E>(optionIndex(paramIndex(row)));
+    }
+    template <class Row, class = std::enable_if_t<std::is_enum_v<Row>>>
+    bool isOn(Row row) const {
+        return value(row) > 0.5f;
+    }
+
+    // The colour-slot set whose count option is at `countIndex` (declared by
+    // a colour-slots row); null when there is none.
+    ColorSlotSet* colorSlots(uint32_t countIndex);
 
 protected:
-    uint32_t addParam(int32_t kind, int32_t displayKind, int32_t optionCount, float initial);
-    uint32_t declareFloat(const char* name, float defaultValue, const char* group, int32_t displayKind);
-    uint32_t declareToggle(const char* name, bool on, const char* group);
-    uint32_t declareEvent(const char* name, const char* group);
-    uint32_t declareOption(const char* name, const char* const* labels, int32_t labelCount, int32_t defaultIndex,
-                           const char* group, const int32_t* groupStarts = nullptr, int32_t groupStartCount = 0);
-    uint32_t declareOption(const char* name, std::initializer_list<const char*> labels, int32_t defaultIndex,
-                           const char* group) {
-        return declareOption(name, labels.begin(), static_cast<int32_t>(labels.size()), defaultIndex, group);
+    // Declares one row (a colour, a slot set or a block: all its host
+    // parameters) at the next host index, registering it with the host
+    // interface; returns the row's first host index. Constructors only.
+    uint32_t declareParam(const ParamDef& row);
+    // Declares a table's rows in order; returns the first host index.
+    template <class E>
+    uint32_t declareParams(const ParamTable<E>& table) {
+        return declareRows(table.rows().data(), static_cast<int32_t>(table.rows().size()));
     }
-    uint32_t declareText(const char* name, const char* defaultText, const char* group);
-    // Four parameters hue, "_Sat", "_Bri", "_Alpha" (alpha 1); returns the hue index.
-    uint32_t declareColor(const char* name, float hue, float saturation, float brightness, const char* group);
-    // The count option and slots "<prefix> A" to "<prefix> H" with the given
-    // defaults (hue, saturation, brightness each); registers the set.
-    void declareColorSlots(ColorSlotSet& set, const char* countName, const char* prefix, const char* group,
-                           const float (*defaults)[3]);
+    uint32_t declareRows(const ParamDef* rows, int32_t count);
 
     // GL set-up shared by both classes: programs for the variants, then the
     // screen quad. False when either failed.
@@ -113,15 +121,15 @@ protected:
 
     ScreenQuad screenQuad;
     bool glReady = false;
-    std::vector<ParamEntry> entries;
-    std::vector<float> values;
-    std::vector<std::string> texts;
-    std::vector<uint8_t> eventLatches;
-    std::vector<ColorSlotSet*> slotSets;
-    char displayBuffer[16] = {};
-    int32_t paramCount = 0;
 
 private:
+    uint32_t addParam(const char* name, int32_t kind, int32_t displayKind, int32_t optionCount, float initial,
+                      const char* group);
+
+    std::vector<ParamEntry> entries;
+    std::deque<ColorSlotSet> slotSets;  // a deque: sets never move once declared
+    char displayBuffer[16] = {};
+
     double smooth(double interval);
     double fallbackInterval() const;
     void advanceBeat(double dt);

@@ -6,8 +6,6 @@ namespace pw {
 
 namespace {
 
-constexpr int32_t kSevenColorIdentity = 1000;
-
 float luma(const float* c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
 
 void store(float (&dst)[3], const Rgb& c) {
@@ -18,31 +16,19 @@ void store(float (&dst)[3], const Rgb& c) {
 
 }  // namespace
 
-MapPalette buildMapPalette(int32_t mode, int32_t paletteIndex, int32_t setIndex, const Rgb& color,
-                           const Rgb& colorize) {
-    MapPalette out;
-    if (mode == kMapSevenColorRun) {
-        const int32_t set = std::clamp(setIndex, 0, kSevenColorSetCount - 1);
-        out.identity = kSevenColorIdentity + set;
-        out.count = kSevenColors;
-        const SevenColorSet& source = sevenColorSets[static_cast<size_t>(set)];
-        std::copy(&source.colours[0][0], &source.colours[0][0] + kSevenColors * 3, &out.colours[0][0]);
-        return out;  // a run plays the set in its own order
-    }
+PaletteColors buildMapPalette(MapMode mode, int32_t paletteIndex, int32_t setIndex, const Rgb& color,
+                              const Rgb& colorize) {
+    if (mode == MapMode::SevenColorRun) return sevenColorSetColors(setIndex);  // a run plays the set in its own order
 
-    const int32_t index = std::clamp(paletteIndex, 0, kPaletteCount - 1);
-    const PaletteSet& palette = builtinPalettes[static_cast<size_t>(index)];
-    out.identity = index;
-    if (index != 0 && palette.count > 0) {
-        out.count = std::min(palette.count, kPaletteSlots);
-        std::copy(&palette.colours[0][0], &palette.colours[0][0] + out.count * 3, &out.colours[0][0]);
-    } else {
+    PaletteColors out = builtinPaletteColors(paletteIndex);
+    if (out.custom) {
+        out.custom = false;  // Color and Colorize are colours of the effect's own, not slots
         out.count = 2;
         store(out.colours[0], color);
         store(out.colours[1], colorize);
     }
     // Duotone, Gradient Map and Posterize read the first colour as the darkest.
-    if (mode != kMapPaletteRun) sortByLuma(out.colours, out.count);
+    if (mode != MapMode::PaletteRun) sortByLuma(out.colours, out.count);
     return out;
 }
 

@@ -12,18 +12,13 @@ namespace pw {
 
 namespace {
 constexpr int32_t kSourceSlot = 0;
-constexpr float kTau = 6.2831855f;
 }  // namespace
 
 PrismwellSource::PrismwellSource() : PWPlugin(false) {
-    declareStyleParams(*this, styleParams, "Palette");
-    // Hosts save the names and labels in their compositions: never rename or reorder.
-    brightness = declareFloat("Brightness", 0.5f, "Color Out", kDisplayPercent2);
-    saturation = declareFloat("Saturation", 0.5f, "Color Out", kDisplayPercent2);
-    hueShift = declareFloat("Hue Shift", 0.0f, "Color Out", kDisplayDegrees);
-    link = declareOption("Link", {"A", "B", "C", "D"}, 0, "Link (Effect Follow)");
+    declareParams(kSourceParams);
+    style = StyleBlock(*this, kSourceStyleParams, paramIndex(SourceParam::Style));
     // A new instance starts with only the rows its style uses shown.
-    updateStyleVisibility(*this, styleParams, true, false);
+    updateStyleVisibility(*this, style, true, false);
 }
 
 PrismwellSource::~PrismwellSource() { releaseLinks(PW_GetLinkTable(), this); }
@@ -32,9 +27,8 @@ uint32_t PrismwellSource::glSetup(const FFGLViewportStruct& viewport) {
     if (acquireGL(kSourceSlot, kSourceFragmentGlsl, 1, nullptr)) {
         const uint32_t p = program(0);
         styleUniforms = lookupStyleUniforms(p);
-        uBright = glGetUniformLocation(p, "uBright");
-        uSat = glGetUniformLocation(p, "uSat");
-        uHueMat = glGetUniformLocation(p, "uHueMat");
+        finishUniforms = lookupFinishUniforms(p);
+        rowUniforms.lookup(kSourceParams, p);
         return completeGL(viewport);
     }
     glTeardown();
@@ -48,23 +42,22 @@ uint32_t PrismwellSource::glTeardown() {
 
 uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
     const double dt = advanceClock();
-    if (syncStyleColors(*this, styleParams)) updateStyleVisibility(*this, styleParams, true, true);
+    if (syncStyleColors(*this, style)) updateStyleVisibility(*this, style, true, true);
     const uint32_t p = program(0);
     if (!glReady || p == 0) return ffgl::kFailure;
 
     const uint32_t w = std::max(1u, viewport().width), h = std::max(1u, viewport().height);
-    updateStyleFrame(*this, styleParams, styleClock, dt, w, h, snapshot);
-    snapshot.brightness = value(brightness) * 2.0f;
-    snapshot.saturation = value(saturation) * 2.0f;
-    snapshot.hueShift = value(hueShift) * kTau;
+    updateStyleFrame(*this, style, styleClock, dt, w, h, snapshot);
+    snapshot.brightness = mapped(SourceParam::Brightness);
+    snapshot.saturation = mapped(SourceParam::Saturation);
+    snapshot.hueShift = mapped(SourceParam::HueShift);
     publish();
 
     const Mat3 hue = hueRotationMatrix(snapshot.hueShift);
     glUseProgram(p);
     uploadStyleUniforms(styleUniforms, snapshot);
-    glUniform1f(uBright, snapshot.brightness);
-    glUniform1f(uSat, snapshot.saturation);
-    glUniformMatrix3fv(uHueMat, 1, GL_TRUE, hue.data());
+    rowUniforms.upload(*this, kSourceParams, 0);
+    glUniformMatrix3fv(finishUniforms.uHueMat, 1, GL_TRUE, hue.data());
     drawScreenQuad(screenQuad);
     glUseProgram(0);
     return ffgl::kSuccess;
@@ -73,18 +66,18 @@ uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
 // Offers this frame's style on the chosen link; a change of link frees the old slot first.
 void PrismwellSource::publish() {
     LinkTable* table = PW_GetLinkTable();
-    const int32_t chosen = optionIndex(link);
+    const int32_t chosen = optionIndex(SourceParam::Link);
     if (chosen != lastLink) releaseLinks(table, this);
     lastLink = chosen;
     publishLink(table, chosen, this, snapshot, monotonicSeconds());
 }
 
 std::string PrismwellSource::customDisplay(uint32_t index, float value) {
-    return styleParamDisplay(*this, styleParams, index, value).value_or("");
+    return styleParamDisplay(*this, style, index, value).value_or("");
 }
 
 void PrismwellSource::onParamChanged(uint32_t index) {
-    if (isStyleVisibilityParam(styleParams, index)) updateStyleVisibility(*this, styleParams, true, true);
+    if (isStyleVisibilityParam(style, index)) updateStyleVisibility(*this, style, true, true);
 }
 
 }  // namespace pw

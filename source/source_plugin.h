@@ -7,9 +7,11 @@
 #include <string>
 
 #include "core/plugin.h"
+#include "core/row_uniforms.h"
+#include "core/style_snapshot.h"
+#include "source/source_params.h"
 #include "styles/style_clock.h"
 #include "styles/style_params.h"
-#include "styles/style_snapshot.h"
 #include "styles/style_uniforms.h"
 
 namespace pw {
@@ -28,19 +30,13 @@ public:
 private:
     void publish();
 
-    // Host parameter indices, in declaration order.
-    StyleParams styleParams;
-    uint32_t brightness = 0;
-    uint32_t saturation = 0;
-    uint32_t hueShift = 0;
-    uint32_t link = 0;
+    StyleBlock style;
 
     StyleSnapshot snapshot = initialStyleSnapshot();
     StyleClock styleClock;
     StyleUniforms styleUniforms;
-    int32_t uBright = -1;
-    int32_t uSat = -1;
-    int32_t uHueMat = -1;
+    FinishUniforms finishUniforms;
+    RowUniforms<SourceParam> rowUniforms;
     int32_t lastLink = -1;
 };
 

@@ -8,39 +8,66 @@ namespace pw {
 
 namespace {
 
-constexpr int32_t kSevenColorIdentity = 1000;  // apart from every palette index
 constexpr int32_t kCustomSlotsDrawn = 3;
 
-void copyColour(const float (&from)[3], float (&to)[3]) { std::copy(from, from + 3, to); }
+void store(float (&to)[3], const Rgb& c) {
+    to[0] = c.r;
+    to[1] = c.g;
+    to[2] = c.b;
+}
 
 }  // namespace
 
-StyleColors resolveStyleColors(const PWPlugin& plugin, const ColorSlotSet& slots, int32_t style,
-                               int32_t paletteIndex, int32_t setIndex) {
-    StyleColors out;
-    if (style == kStyle7Color) {
-        const int32_t s = std::clamp(setIndex, 0, kSevenColorSetCount - 1);
-        out.identity = kSevenColorIdentity + s;
-        out.count = kSevenColors;
-        for (int32_t i = 0; i < kSevenColors; ++i) copyColour(sevenColorSets[s].colours[i], out.colours[i]);
-        return out;
-    }
+PaletteColors sevenColorSetColors(int32_t setIndex) {
+    const int32_t s = std::clamp(setIndex, 0, kSevenColorSetCount - 1);
+    PaletteColors out;
+    out.identity = kSevenColorIdentity + s;
+    out.count = kSevenColors;
+    const SevenColorSet& set = sevenColorSets[static_cast<size_t>(s)];
+    std::copy(&set.colours[0][0], &set.colours[0][0] + kSevenColors * 3, &out.colours[0][0]);
+    return out;
+}
+
+PaletteColors builtinPaletteColors(int32_t paletteIndex) {
     const int32_t p = std::clamp(paletteIndex, 0, kPaletteCount - 1);
+    PaletteColors out;
     out.identity = p;
-    const PaletteSet& palette = builtinPalettes[p];
+    const PaletteSet& palette = builtinPalettes[static_cast<size_t>(p)];
     if (p != 0 && palette.count > 0) {
         out.count = std::min(palette.count, kPaletteSlots);
-        for (int32_t i = 0; i < out.count; ++i) copyColour(palette.colours[i], out.colours[i]);
-        return out;
+        std::copy(&palette.colours[0][0], &palette.colours[0][0] + out.count * 3, &out.colours[0][0]);
+    } else {
+        out.custom = true;
     }
-    out.custom = true;
+    return out;
+}
+
+PaletteColors resolveStyleColors(const PWPlugin& plugin, const ColorSlotSet& slots, Style style,
+                                 int32_t paletteIndex, int32_t setIndex) {
+    if (style == Style::SevenColor) return sevenColorSetColors(setIndex);
+    PaletteColors out = builtinPaletteColors(paletteIndex);
+    if (!out.custom) return out;
     out.count = kCustomSlotsDrawn;
-    for (int32_t i = 0; i < kCustomSlotsDrawn; ++i) {
-        const Rgb c = slotColor(plugin, slots, i);
-        out.colours[i][0] = c.r;
-        out.colours[i][1] = c.g;
-        out.colours[i][2] = c.b;
+    for (int32_t i = 0; i < kCustomSlotsDrawn; ++i) store(out.colours[i], slotColor(plugin, slots, i));
+    return out;
+}
+
+PaletteColors resolveStyleColors(const PWPlugin& plugin, const StyleBlock& block) {
+    return resolveStyleColors(plugin, block.slots(), block.choice<Style>(plugin, StyleParam::Style),
+                              block.option(plugin, StyleParam::Palette), block.option(plugin, StyleParam::Colors));
+}
+
+PaletteColors drawnColors(const PWPlugin& plugin, const ColorSlotSet& slots, const PaletteColors& palette,
+                          bool useSlots) {
+    PaletteColors out = palette;
+    if (useSlots) {
+        out.count = colorCount(plugin, slots, palette.count);
+        for (int32_t i = 0; i < out.count; ++i) store(out.colours[i], slotColor(plugin, slots, i));
+    } else {
+        out.count = std::clamp(palette.count, 1, kPaletteSlots);
     }
+    for (int32_t i = out.count; i < kPaletteSlots; ++i)
+        std::copy_n(out.colours[out.count - 1], 3, out.colours[i]);
     return out;
 }
 

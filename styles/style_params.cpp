@@ -6,83 +6,38 @@
 #include <cstdio>
 
 #include "core/plugin.h"
-#include "styles/palettes.h"
 #include "styles/style_colors.h"
 
 namespace pw {
 
 namespace {
 
-// Hosts save these labels in their compositions: never rename or reorder.
-constexpr std::array<const char*, kStyleCount> kStyleLabels{
-    "Solid", "Combo Split", "Gradient", "Radial", "Angular", "60-30-10", "7 Color"};
-constexpr std::array<const char*, kModeCount> kModeLabels{
-    "Run", "Wave", "Jump", "Fade", "Strobe", "Chase", "Rings", "Spin", "Breath", "Segments", "Twinkle", "Fill"};
-constexpr std::array<const char*, kLayoutCount> kLayoutLabels{"Full", "Strip H", "Strip V", "Border", "Circle"};
-constexpr std::array<const char*, kDirectionCount> kDirectionLabels{
-    "Angle", "Left to Right", "Right to Left", "Top to Bottom", "Bottom to Top"};
-// A short initialiser would leave trailing entries null.
-static_assert(kStyleLabels.back() != nullptr && kModeLabels.back() != nullptr && kLayoutLabels.back() != nullptr &&
-              kDirectionLabels.back() != nullptr && bpmSyncLabels.back() != nullptr);
-
-// Hue, saturation, brightness of Color A to Color H before any palette is applied.
-constexpr float kSlotDefaults[kColorSlotCount][3] = {
-    {0.95f, 0.85f, 1.0f}, {0.55f, 0.85f, 1.0f}, {0.12f, 0.90f, 1.0f}, {0.33f, 0.85f, 1.0f},
-    {0.75f, 0.80f, 1.0f}, {0.05f, 0.90f, 1.0f}, {0.48f, 0.90f, 1.0f}, {0.86f, 0.75f, 1.0f},
-};
-static_assert(kSlotDefaults[kColorSlotCount - 1][2] > 0.0f, "a default for every slot");
-
 // (low, mid, high) of Count per style: the lower half of the slider stays at 1.
 struct CountRange {
     float low, mid, high;
 };
-constexpr std::array<CountRange, kStyleCount> kCountRanges{{
+constexpr std::array<CountRange, enumCount<Style>()> kCountRanges{{
     {1, 1, 1}, {1, 1, 16}, {1, 1, 8}, {1, 1, 8}, {1, 1, 12}, {1, 1, 8}, {1, 1, 1},
 }};
 static_assert(kCountRanges.back().low > 0.0f, "a range for every style");
 
-constexpr const char* kCustomPaletteLabel = "Custom (own colors)";
-
-uint32_t u(int32_t index) { return static_cast<uint32_t>(index); }
-int32_t i32(uint32_t index) { return static_cast<int32_t>(index); }
-
 }  // namespace
 
-void declareStyleParams(PWPlugin& plugin, StyleParams& params, const char* paletteName) {
-    const PaletteLabels palettes = paletteLabels(kCustomPaletteLabel);
-    params.style = i32(plugin.declareOption("Style", kStyleLabels.data(), kStyleCount, kStyleComboSplit, "Style"));
-    params.palette =
-        i32(plugin.declareOption(paletteName, palettes.data(), kPaletteCount, defaultPaletteIndex(palettes), "Style",
-                                 paletteGroupStarts.data(), static_cast<int32_t>(paletteGroupStarts.size())));
-    params.colors = i32(plugin.declareOption("Colors", sevenColorSetNames.data(), kSevenColorSetCount, 0, "Style"));
-    plugin.declareColorSlots(params.slots, "Color Count", "Color", "Style", kSlotDefaults);
-    params.mode = i32(plugin.declareOption("Mode", kModeLabels.data(), kModeCount, 0, "Style"));
-    params.layout = i32(plugin.declareOption("Layout", kLayoutLabels.data(), kLayoutCount, 0, "Style"));
+const PaletteLabels stylePaletteLabels = paletteLabels("Custom (own colors)");
 
-    params.speed = i32(plugin.declareFloat("Speed", 0.5f, "Motion", kDisplaySpeed));
-    params.direction = i32(plugin.declareOption("Direction", kDirectionLabels.data(), kDirectionCount, 0, "Motion"));
-    params.bpmSync = i32(plugin.declareOption("BPM Sync", bpmSyncLabels.data(), kBpmSyncCount, 0, "Motion"));
-    params.spin = i32(plugin.declareFloat("Spin", 0.5f, "Motion", kDisplayCustom));
-    params.reverse = i32(plugin.declareToggle("Reverse", false, "Motion"));
-    params.restart = i32(plugin.declareEvent("Restart", "Motion"));
+StyleBlock::StyleBlock(PWPlugin& plugin, const ParamTable<StyleParam>& table, uint32_t first)
+    : table_(&table), first_(first), slots_(plugin.colorSlots(first + table.offset(StyleParam::ColorSlots))) {}
 
-    params.scale = i32(plugin.declareFloat("Scale", 0.5f, "Shape", kDisplayScale));
-    params.angle = i32(plugin.declareFloat("Angle", 0.0f, "Shape", kDisplayDegrees));
-    params.softness = i32(plugin.declareFloat("Softness", 0.5f, "Shape", kDisplayPercent));
-    params.count = i32(plugin.declareFloat("Count", 0.5f, "Shape", kDisplayCustom));
-    params.bands = i32(plugin.declareFloat("Bands", 0.5f, "Shape", kDisplayCustom));
-    params.blend = i32(plugin.declareFloat("Blend", 0.0f, "Shape", kDisplayPercent));
-    params.gap = i32(plugin.declareFloat("Gap", 0.0f, "Shape", kDisplayPercent));
-    params.tail = i32(plugin.declareFloat("Tail", 0.5f, "Shape", kDisplayPercent));
-    params.ledPixels = i32(plugin.declareFloat("LED Pixels", 0.0f, "Shape", kDisplayCustom));
-    params.stripPos = i32(plugin.declareFloat("Strip Pos", 0.5f, "Shape", kDisplayPercent));
-    params.stripSize = i32(plugin.declareFloat("Strip Size", 0.12f, "Shape", kDisplayPercent));
-    params.centerX = i32(plugin.declareFloat("Center X", 0.5f, "Shape", kDisplaySigned));
-    params.centerY = i32(plugin.declareFloat("Center Y", 0.5f, "Shape", kDisplaySigned));
+float StyleBlock::value(const PWPlugin& plugin, StyleParam row) const { return plugin.value(index(row)); }
+
+float StyleBlock::mapped(const PWPlugin& plugin, StyleParam row) const {
+    return (*table_)[row].mapped(value(plugin, row));
 }
 
-float countForStyle(int32_t style, float v) {
-    const CountRange& r = kCountRanges[static_cast<size_t>(std::clamp(style, 0, kStyleCount - 1))];
+int32_t StyleBlock::option(const PWPlugin& plugin, StyleParam row) const { return plugin.optionIndex(index(row)); }
+
+float countForStyle(Style style, float v) {
+    const CountRange& r = kCountRanges[static_cast<size_t>(std::clamp(toInt(style), 0, enumCount<Style>() - 1))];
     const float m = v <= 0.5f ? r.low + (r.mid - r.low) * 2.0f * v : r.mid + (r.high - r.mid) * (v - 0.5f) * 2.0f;
     return std::floor(m + 0.5f);
 }
@@ -102,26 +57,24 @@ float spinRate(float v) {
 
 float centerOffset(float v) { return v - 0.5f; }
 
-float angleRadians(float v) { return 6.2831855f * v; }
-
-std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const StyleParams& params, uint32_t index,
+std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const StyleBlock& block, uint32_t index,
                                              float v) {
-    const int32_t i = i32(index);
     char text[32] = {};
-    if (i == params.count) {
-        std::snprintf(text, sizeof text, "%.0f", double(countForStyle(plugin.optionIndex(u(params.style)), v)));
-    } else if (i == params.bands) {
+    if (index == block.index(StyleParam::Count)) {
+        std::snprintf(text, sizeof text, "%.0f",
+                      double(countForStyle(block.choice<Style>(plugin, StyleParam::Style), v)));
+    } else if (index == block.index(StyleParam::Bands)) {
         std::snprintf(text, sizeof text, "x%.2f", double(bandsFactor(v)));
-    } else if (i == params.ledPixels) {
+    } else if (index == block.index(StyleParam::LedPixels)) {
         const float pixels = ledPixelCount(v);
         if (pixels <= 0.0f) return "Off";
         std::snprintf(text, sizeof text, "%.0f LED", double(pixels));
-    } else if (i == params.spin) {
+    } else if (index == block.index(StyleParam::Spin)) {
         const float rate = spinRate(v);
         if (rate == 0.0f) return "Off";
-        const int32_t sync = plugin.optionIndex(u(params.bpmSync));
-        if (sync >= 1 && sync < kBpmSyncCount) {
-            std::snprintf(text, sizeof text, "%+.2f/%s", double(rate), bpmSyncLabels[static_cast<size_t>(sync)]);
+        const int32_t sync = block.option(plugin, StyleParam::BpmSync);
+        if (sync != toInt(BpmSync::Off)) {
+            std::snprintf(text, sizeof text, "%+.2f/%s", double(rate), enumLabels<BpmSync>()[static_cast<size_t>(sync)]);
         } else {
             const float degrees = rate * 360.0f;
             std::snprintf(text, sizeof text, std::fabs(degrees) < 10.0f ? "%+.1f deg/s" : "%+.0f deg/s",
@@ -133,68 +86,64 @@ std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const Style
     return std::string(text);
 }
 
-bool isStyleVisibilityParam(const StyleParams& params, uint32_t index) {
-    const int32_t i = i32(index);
-    return i == params.style || i == params.palette || i == params.colors || i == params.mode ||
-           i == params.layout || i == params.slots.countParam || i == params.direction;
+bool isStyleVisibilityParam(const StyleBlock& block, uint32_t index) {
+    for (StyleParam row : {StyleParam::Style, StyleParam::Palette, StyleParam::Colors, StyleParam::Mode,
+                           StyleParam::Layout, StyleParam::ColorSlots, StyleParam::Direction})
+        if (index == block.index(row)) return true;
+    return false;
 }
 
-int32_t styleRelevance(int32_t style, int32_t mode, int32_t layout) {
+int32_t styleRelevance(Style style, Mode mode, Layout layout) {
     constexpr int32_t kAll = kRelevScale | kRelevAngle | kRelevCount | kRelevCenter | kRelevSpin | kRelevDirection;
     switch (style) {
-        case kStyleComboSplit:
-        case kStyleGradient:
-        case kStyle603010: return kAll;
-        case kStyleRadial: return kRelevScale | kRelevCount | kRelevCenter;
-        case kStyleAngular: return kRelevAngle | kRelevCount | kRelevCenter | kRelevSpin;
-        case kStyle7Color:
-            if (layout == kLayoutFull) return kRelevAngle | kRelevCenter | kRelevSpin | kRelevDirection;
-            return mode == kModeRings || mode == kModeSpin || layout == kLayoutCircle ? kRelevCenter : 0;
+        case Style::ComboSplit:
+        case Style::Gradient:
+        case Style::SixtyThirtyTen: return kAll;
+        case Style::Radial: return kRelevScale | kRelevCount | kRelevCenter;
+        case Style::Angular: return kRelevAngle | kRelevCount | kRelevCenter | kRelevSpin;
+        case Style::SevenColor:
+            if (layout == Layout::Full) return kRelevAngle | kRelevCenter | kRelevSpin | kRelevDirection;
+            return mode == Mode::Rings || mode == Mode::Spin || layout == Layout::Circle ? kRelevCenter : 0;
         default: return 0;
     }
 }
 
-void updateStyleVisibility(PWPlugin& plugin, const StyleParams& params, bool visibleAll, bool notify) {
-    const int32_t style = plugin.optionIndex(u(params.style));
-    const bool sevenColor = style == kStyle7Color;
-    const int32_t rel = visibleAll ? styleRelevance(style, plugin.optionIndex(u(params.mode)),
-                                                    plugin.optionIndex(u(params.layout)))
+void updateStyleVisibility(PWPlugin& plugin, const StyleBlock& block, bool visibleAll, bool notify) {
+    const Style style = block.choice<Style>(plugin, StyleParam::Style);
+    const bool sevenColor = style == Style::SevenColor;
+    const int32_t rel = visibleAll ? styleRelevance(style, block.choice<Mode>(plugin, StyleParam::Mode),
+                                                    block.choice<Layout>(plugin, StyleParam::Layout))
                                    : 0;
-    const auto show = [&](int32_t index, bool visible) { plugin.setVisible(u(index), visible, notify); };
+    const auto show = [&](StyleParam row, bool visible) { plugin.setVisible(block.index(row), visible, notify); };
 
-    for (int32_t index : {params.style, params.slots.countParam, params.speed, params.bpmSync, params.reverse,
-                          params.restart})
-        show(index, visibleAll);
-    for (int32_t index : {params.palette, params.softness}) show(index, visibleAll && !sevenColor);
-    for (int32_t index : {params.colors, params.mode, params.layout, params.bands, params.blend, params.gap,
-                          params.tail, params.ledPixels, params.stripPos, params.stripSize})
-        show(index, visibleAll && sevenColor);
+    for (StyleParam row : {StyleParam::Style, StyleParam::ColorSlots, StyleParam::Speed, StyleParam::BpmSync,
+                           StyleParam::Reverse, StyleParam::Restart})
+        show(row, visibleAll);
+    for (StyleParam row : {StyleParam::Palette, StyleParam::Softness}) show(row, visibleAll && !sevenColor);
+    for (StyleParam row : {StyleParam::Colors, StyleParam::Mode, StyleParam::Layout, StyleParam::Bands,
+                           StyleParam::Blend, StyleParam::Gap, StyleParam::Tail, StyleParam::LedPixels,
+                           StyleParam::StripPos, StyleParam::StripSize})
+        show(row, visibleAll && sevenColor);
 
     int32_t shown = 0;
-    if (visibleAll) {
-        const StyleColors colours =
-            resolveStyleColors(plugin, params.slots, style, plugin.optionIndex(u(params.palette)),
-                               plugin.optionIndex(u(params.colors)));
-        shown = colorCount(plugin, params.slots, colours.count);
-    }
+    if (visibleAll) shown = colorCount(plugin, block.slots(), resolveStyleColors(plugin, block).count);
     for (int32_t slot = 0; slot < kColorSlotCount; ++slot)
-        setSlotVisible(plugin, params.slots, slot, slot < shown, notify);
+        setSlotVisible(plugin, block.slots(), slot, slot < shown, notify);
 
-    show(params.direction, (rel & kRelevDirection) != 0);
-    show(params.spin, (rel & kRelevSpin) != 0);
-    show(params.scale, (rel & kRelevScale) != 0);
-    show(params.count, (rel & kRelevCount) != 0);
-    show(params.centerX, (rel & kRelevCenter) != 0);
-    show(params.centerY, (rel & kRelevCenter) != 0);
-    const bool angleFree = (rel & kRelevDirection) == 0 || plugin.optionIndex(u(params.direction)) == 0;
-    show(params.angle, (rel & kRelevAngle) != 0 && angleFree);
+    show(StyleParam::Direction, (rel & kRelevDirection) != 0);
+    show(StyleParam::Spin, (rel & kRelevSpin) != 0);
+    show(StyleParam::Scale, (rel & kRelevScale) != 0);
+    show(StyleParam::Count, (rel & kRelevCount) != 0);
+    show(StyleParam::CenterX, (rel & kRelevCenter) != 0);
+    show(StyleParam::CenterY, (rel & kRelevCenter) != 0);
+    const bool angleFree = (rel & kRelevDirection) == 0 ||
+                           block.choice<Direction>(plugin, StyleParam::Direction) == Direction::Angle;
+    show(StyleParam::Angle, (rel & kRelevAngle) != 0 && angleFree);
 }
 
-bool syncStyleColors(PWPlugin& plugin, StyleParams& params) {
-    const StyleColors colours =
-        resolveStyleColors(plugin, params.slots, plugin.optionIndex(u(params.style)),
-                           plugin.optionIndex(u(params.palette)), plugin.optionIndex(u(params.colors)));
-    return syncColorSlots(plugin, params.slots, colours.identity, colours.custom, colours.count,
+bool syncStyleColors(PWPlugin& plugin, const StyleBlock& block) {
+    const PaletteColors colours = resolveStyleColors(plugin, block);
+    return syncColorSlots(plugin, block.slots(), colours.identity, colours.custom, colours.count,
                           colours.custom ? nullptr : colours.colours);
 }
 

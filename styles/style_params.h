@@ -1,96 +1,145 @@
-// The block of host parameters that describes one colour style, shared by both
-// plug-ins: its declaration, the mappings from host values (0..1) to the units
+// The block of host parameters that describes one colour style, declared by
+// both plug-ins: its rows, the mappings from host values (0..1) to the units
 // the style uses, its custom value texts and which rows are shown for which
 // style. Everything here runs on the host's thread of the owning instance.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "core/color_slots.h"
+#include "core/param_table.h"
 #include "core/value_curves.h"
+#include "styles/palettes.h"
+#include "styles/style_enums.h"
 
 namespace pw {
 
 class PWPlugin;
 
-enum StyleIndex : int32_t {
-    kStyleSolid = 0,
-    kStyleComboSplit = 1,
-    kStyleGradient = 2,
-    kStyleRadial = 3,
-    kStyleAngular = 4,
-    kStyle603010 = 5,
-    kStyle7Color = 6,
+// The rows of the block, in declaration order.
+enum class StyleParam : int32_t {
+    Style,
+    Palette,
+    Colors,
+    ColorSlots,  // "Color Count" and "Color A" to "Color H"
+    Mode,
+    Layout,
+    Speed,
+    Direction,
+    BpmSync,
+    Spin,
+    Reverse,
+    Restart,
+    Scale,
+    Angle,
+    Softness,
+    Count,
+    Bands,
+    Blend,
+    Gap,
+    Tail,
+    LedPixels,
+    StripPos,
+    StripSize,
+    CenterX,
+    CenterY,
+    End
 };
-constexpr int32_t kStyleCount = 7;
-constexpr int32_t kModeCount = 12;
-constexpr int32_t kLayoutCount = 5;
-constexpr int32_t kDirectionCount = 5;
-constexpr int32_t kBpmSyncCount = 8;
-// Labels of "BPM Sync", shared with the effect's "Map BPM Sync".
-inline constexpr std::array<const char*, kBpmSyncCount> bpmSyncLabels{
-    "Off", "4 Bars", "2 Bars", "1 Bar", "1/2 Bar", "1 Beat", "1/2 Beat", "1/4 Beat"};
-
-// The 7 Color modes and layouts the relevance rules look at.
-constexpr int32_t kModeRings = 6;
-constexpr int32_t kModeSpin = 7;
-constexpr int32_t kLayoutFull = 0;
-constexpr int32_t kLayoutCircle = 4;
-
-// Host-parameter index of every row of the block, -1 until declared.
-struct StyleParams {
-    int32_t style = -1;
-    int32_t palette = -1;
-    int32_t colors = -1;
-    int32_t mode = -1;
-    int32_t layout = -1;
-    ColorSlotSet slots;  // registered with the plug-in: must not move once declared
-    int32_t speed = -1;
-    int32_t direction = -1;
-    int32_t bpmSync = -1;
-    int32_t spin = -1;
-    int32_t reverse = -1;
-    int32_t restart = -1;
-    int32_t scale = -1;
-    int32_t angle = -1;
-    int32_t softness = -1;
-    int32_t count = -1;
-    int32_t bands = -1;
-    int32_t blend = -1;
-    int32_t gap = -1;
-    int32_t tail = -1;
-    int32_t ledPixels = -1;
-    int32_t stripPos = -1;
-    int32_t stripSize = -1;
-    int32_t centerX = -1;
-    int32_t centerY = -1;
-};
-
-// Host parameters one block declares.
-constexpr int32_t kStyleParamCount = 57;
-
-// Declares the block at the plug-in's next parameter index (constructors only)
-// and fills `params`; the palette row is named `paletteName`.
-void declareStyleParams(PWPlugin& plugin, StyleParams& params, const char* paletteName);
 
 // Value mappings from host values (0..1).
-float countForStyle(int32_t style, float v);  // a whole number
-float bandsFactor(float v);                   // 0.125..8
-float gapAmount(float v);                     // 0..0.9
-float ledPixelCount(float v);                 // 0, or 4..400
-float spinRate(float v);                      // -2..2 turns per second or per sync length
-float centerOffset(float v);                  // -0.5..0.5
-float angleRadians(float v);                  // 0..2 pi
+float countForStyle(Style style, float v);  // a whole number
+float bandsFactor(float v);                 // 0.125..8
+float gapAmount(float v);                   // 0..0.9
+float ledPixelCount(float v);               // 0, or 4..400
+float spinRate(float v);                    // -2..2 turns per second or per sync length
+float centerOffset(float v);                // -0.5..0.5
+
+// Labels of the style's palette option: the custom entry, then every palette.
+extern const PaletteLabels stylePaletteLabels;
+// Hue, saturation, brightness of Color A to Color H before any palette is applied.
+inline constexpr float kStyleSlotDefaults[kColorSlotCount][3] = {
+    {0.95f, 0.85f, 1.0f}, {0.55f, 0.85f, 1.0f}, {0.12f, 0.90f, 1.0f}, {0.33f, 0.85f, 1.0f},
+    {0.75f, 0.80f, 1.0f}, {0.05f, 0.90f, 1.0f}, {0.48f, 0.90f, 1.0f}, {0.86f, 0.75f, 1.0f},
+};
+
+// The block's rows; only the palette row's name differs between the plug-ins.
+constexpr ParamTable<StyleParam> styleParamTable(const char* paletteName) {
+    constexpr const char* kStyle = "Style";
+    constexpr const char* kMotion = "Motion";
+    constexpr const char* kShape = "Shape";
+    return ParamTable<StyleParam>(ParamTable<StyleParam>::Rows{{
+        optionParam("Style", Style::ComboSplit, kStyle),
+        optionParam(paletteName,
+                    OptionList{stylePaletteLabels.data(), kPaletteCount, paletteGroupStarts.data(),
+                               static_cast<int32_t>(paletteGroupStarts.size())},
+                    paletteIndex("Combo Royal x Peach"), kStyle),
+        optionParam("Colors", OptionList{sevenColorSetNames.data(), kSevenColorSetCount}, 0, kStyle),
+        colorSlotsParam("Color Count", "Color", kStyle, kStyleSlotDefaults),
+        optionParam("Mode", Mode::Run, kStyle),
+        optionParam("Layout", Layout::Full, kStyle),
+        floatParam("Speed", 0.5f, kMotion, kDisplaySpeed, speedCurve),
+        optionParam("Direction", Direction::Angle, kMotion),
+        optionParam("BPM Sync", BpmSync::Off, kMotion),
+        floatParam("Spin", 0.5f, kMotion, kDisplayCustom, spinRate),
+        toggleParam("Reverse", false, kMotion),
+        eventParam("Restart", kMotion),
+        floatParam("Scale", 0.5f, kShape, kDisplayScale, scaleFactor),
+        floatParam("Angle", 0.0f, kShape, kDisplayDegrees, angleRadians),
+        floatParam("Softness", 0.5f, kShape, kDisplayPercent),
+        floatParam("Count", 0.5f, kShape, kDisplayCustom),  // its mapping depends on the style: countForStyle
+        floatParam("Bands", 0.5f, kShape, kDisplayCustom, bandsFactor),
+        floatParam("Blend", 0.0f, kShape, kDisplayPercent),
+        floatParam("Gap", 0.0f, kShape, kDisplayPercent, gapAmount),
+        floatParam("Tail", 0.5f, kShape, kDisplayPercent),
+        floatParam("LED Pixels", 0.0f, kShape, kDisplayCustom, ledPixelCount),
+        floatParam("Strip Pos", 0.5f, kShape, kDisplayPercent),
+        floatParam("Strip Size", 0.12f, kShape, kDisplayPercent),
+        floatParam("Center X", 0.5f, kShape, kDisplaySigned, centerOffset),
+        floatParam("Center Y", 0.5f, kShape, kDisplaySigned, centerOffset),
+    }});
+}
+
+// Host parameters one block declares.
+inline constexpr uint32_t kStyleParamCount = styleParamTable("Palette").hostCount();
+static_assert(kStyleParamCount == 57);
+
+// One declared block: where its rows landed among the plug-in's parameters.
+class StyleBlock {
+public:
+    StyleBlock() = default;
+    // The block declared from `table` at host index `first` of `plugin`.
+    StyleBlock(PWPlugin& plugin, const ParamTable<StyleParam>& table, uint32_t first);
+
+    uint32_t index(StyleParam row) const { return first_ + table_->offset(row); }
+    bool contains(uint32_t hostIndex) const {
+        return table_ != nullptr && hostIndex >= first_ && hostIndex < first_ + table_->hostCount();
+    }
+
+    float value(const PWPlugin& plugin, StyleParam row) const;
+    // The value in the unit the style uses (the row's mapping).
+    float mapped(const PWPlugin& plugin, StyleParam row) const;
+    int32_t option(const PWPlugin& plugin, StyleParam row) const;
+    template <class E>
+    E choice(const PWPlugin& plugin, StyleParam row) const {
+        return static_cast<E>(option(plugin, row));
+    }
+
+    ColorSlotSet& slots() const { return *slots_; }
+
+private:
+    const ParamTable<StyleParam>* table_ = nullptr;
+    uint32_t first_ = 0;
+    ColorSlotSet* slots_ = nullptr;
+};
 
 // The text of Count, Bands, LED Pixels and Spin; nothing for any other index.
-std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const StyleParams& params, uint32_t index,
+std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const StyleBlock& block, uint32_t index,
                                              float v);
 
 // The rows whose change alters which rows of the block are shown.
-bool isStyleVisibilityParam(const StyleParams& params, uint32_t index);
+bool isStyleVisibilityParam(const StyleBlock& block, uint32_t index);
 
 // Which shape and motion rows apply to a style.
 enum StyleRelevance : int32_t {
@@ -101,14 +150,14 @@ enum StyleRelevance : int32_t {
     kRelevSpin = 16,
     kRelevDirection = 32,
 };
-int32_t styleRelevance(int32_t style, int32_t mode, int32_t layout);
+int32_t styleRelevance(Style style, Mode mode, Layout layout);
 
 // Shows the rows and colour slots the current settings use (none unless
 // visibleAll); with notify the host is told of every change.
-void updateStyleVisibility(PWPlugin& plugin, const StyleParams& params, bool visibleAll, bool notify);
+void updateStyleVisibility(PWPlugin& plugin, const StyleBlock& block, bool visibleAll, bool notify);
 
 // Keeps the block's colour slots in step with its palette once per frame; true
 // when host parameters were rewritten (refresh visibility with notify then).
-bool syncStyleColors(PWPlugin& plugin, StyleParams& params);
+bool syncStyleColors(PWPlugin& plugin, const StyleBlock& block);
 
 }  // namespace pw

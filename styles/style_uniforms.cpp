@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/value_curves.h"
+#include "styles/palettes.h"
+#include "styles/style_enums.h"
+
 namespace pw {
 
 namespace {
 
-constexpr float kTau = 6.2831855f;
-constexpr double kTauDouble = 6.283185307179586;
 constexpr int32_t kMaxBlurSamples = 6;
 
 // Width of stepEase's ramp as a fraction of a band.
@@ -25,7 +27,17 @@ struct Edge {
     float width = 0.0f;   // pixels of the soft part of a boundary
 };
 
-bool movesBlur7Color(int32_t mode) { return mode == 0 || mode == 1 || mode == 5 || mode == 6 || mode == 7; }
+// The 7 Color modes whose colour boundaries travel across the frame.
+bool movesBlur7Color(Mode mode) {
+    return mode == Mode::Run || mode == Mode::Wave || mode == Mode::Chase || mode == Mode::Rings ||
+           mode == Mode::Spin;
+}
+
+// An option index from the snapshot, clamped into its enumeration.
+template <class E>
+E clampedChoice(int32_t index) {
+    return static_cast<E>(std::clamp(index, 0, enumCount<E>() - 1));
+}
 
 }  // namespace
 
@@ -36,28 +48,15 @@ Mat3 hueRotationMatrix(float a) {
 }
 
 StyleUniforms lookupStyleUniforms(uint32_t program) {
-    StyleUniforms u;
-    struct Name {
-        int32_t StyleUniforms::*field;
-        const char* name;
-    };
-    static constexpr Name kNames[] = {
-        {&StyleUniforms::uSRes, "uSRes"},         {&StyleUniforms::uT, "uT"},
-        {&StyleUniforms::uStyle, "uStyle"},       {&StyleUniforms::uScale, "uScale"},
-        {&StyleUniforms::uAngle, "uAngle"},       {&StyleUniforms::uSoft, "uSoft"},
-        {&StyleUniforms::uCount, "uCount"},       {&StyleUniforms::uCenter, "uCenter"},
-        {&StyleUniforms::uPal, "uPal"},           {&StyleUniforms::uPalN, "uPalN"},
-        {&StyleUniforms::uMode, "uMode"},         {&StyleUniforms::uLayout, "uLayout"},
-        {&StyleUniforms::uBands, "uBands"},       {&StyleUniforms::uBlend, "uBlend"},
-        {&StyleUniforms::uGap, "uGap"},           {&StyleUniforms::uTail, "uTail"},
-        {&StyleUniforms::uPixels, "uPixels"},     {&StyleUniforms::uStripPos, "uStripPos"},
-        {&StyleUniforms::uStripSize, "uStripSize"}, {&StyleUniforms::uDir, "uDir"},
-        {&StyleUniforms::uExt, "uExt"},           {&StyleUniforms::uSplitDir, "uSplitDir"},
-        {&StyleUniforms::uBlurT, "uBlurT"},       {&StyleUniforms::uBlurN, "uBlurN"},
-    };
-    static_assert(sizeof kNames / sizeof kNames[0] == sizeof(StyleUniforms) / sizeof(int32_t));
-    for (const Name& n : kNames) u.*n.field = glGetUniformLocation(program, n.name);
-    return u;
+    StyleUniforms locations;
+    PW_UNIFORMS_STYLE(PW_UNIFORM_LOOKUP)
+    return locations;
+}
+
+FinishUniforms lookupFinishUniforms(uint32_t program) {
+    FinishUniforms locations;
+    PW_UNIFORMS_FINISH(PW_UNIFORM_LOOKUP)
+    return locations;
 }
 
 int32_t blurSampleCount(const StyleSnapshot& s, float ext) {
@@ -69,56 +68,58 @@ int32_t blurSampleCount(const StyleSnapshot& s, float ext) {
     const float sc = std::max(0.05f, s.scale);
     const float cnt = std::max(s.count, 1.0f);
     const float nc = std::floor(cnt + 0.5f);
-    const int32_t n = std::clamp(s.colourCount, 1, 8);
+    const int32_t n = std::clamp(s.colourCount, 1, kPaletteSlots);
     const auto nf = static_cast<float>(n);
     const float maxd = 0.5f * std::sqrt(aspect * aspect + 1.0f);
     const float sf = std::clamp(s.softness, 0.0f, 1.0f);
 
     Edge e;
     bool oneSample = false;
-    switch (s.style) {
-        case 1: {  // Combo Split
+    const Style style = static_cast<Style>(s.style);
+    const Mode mode = static_cast<Mode>(s.mode);
+    switch (style) {
+        case Style::ComboSplit: {
             oneSample = nc <= 1.0f;
             const float u = 2.0f * h * ext * sc / nc;
             e = {0.5f * b * u, 2.0f * (0.0015f + 0.35f * sf * sf * sf) * u};
             break;
         }
-        case 2: {  // Gradient
+        case Style::Gradient: {
             oneSample = s.colourCount <= 1;
             const float u = 2.0f * h * ext * sc / cnt;
             e = {0.25f * b * u, u / (nf - 1.0f) * rampWidth(s.softness)};
             break;
         }
-        case 3: {  // Radial
+        case Style::Radial: {
             oneSample = s.colourCount <= 1;
             const float u = h * maxd * sc / cnt;
             e = {0.25f * b * u, u / (nf - 1.0f) * rampWidth(s.softness)};
             break;
         }
-        case 4:  // Angular
+        case Style::Angular:
             oneSample = s.colourCount <= 1;
             e = {b * 0.125f * kTau * maxd * h, kTau * maxd * h / nc / nf * rampWidth(s.softness)};
             break;
-        case 5: {  // 60-30-10
+        case Style::SixtyThirtyTen: {
             const float u = 2.0f * h * ext * sc / nc;
             e = {0.25f * b * u, 2.0f * (0.0004f + 0.1f * sf * sf * sf) * u};
             break;
         }
-        case 6: {  // 7 Color
-            oneSample = !movesBlur7Color(s.mode);
+        case Style::SevenColor: {
+            oneSample = !movesBlur7Color(mode);
             const float bands = std::max(0.05f, s.bands);
             float slen;
-            switch (s.layout) {
-                case 1: slen = aspect; break;
-                case 2: slen = 1.0f; break;
-                case 3: slen = 2.0f * (aspect + 1.0f); break;
-                case 4: slen = kTau * (0.05f + s.stripPos * 0.45f); break;
+            switch (static_cast<Layout>(s.layout)) {
+                case Layout::StripH: slen = aspect; break;
+                case Layout::StripV: slen = 1.0f; break;
+                case Layout::Border: slen = 2.0f * (aspect + 1.0f); break;
+                case Layout::Circle: slen = kTau * (0.05f + s.stripPos * 0.45f); break;
                 default: slen = 2.0f * ext; break;
             }
             float band;
-            if (s.mode == 6)
+            if (mode == Mode::Rings)
                 band = h / (bands * nf);
-            else if (s.mode == 7)
+            else if (mode == Mode::Spin)
                 band = kTau * maxd * h / (nf * std::max(std::floor(bands + 0.5f), 1.0f));
             else
                 band = slen * h / (bands * nf);
@@ -130,7 +131,7 @@ int32_t blurSampleCount(const StyleSnapshot& s, float ext) {
     if (oneSample) return 1;
 
     float limit = std::max(1.5f, 0.5f * e.width);
-    if (s.style == 6 && (s.gap > 0.001f || s.pixels >= 1.0f || s.mode == 5)) limit = 1.5f;
+    if (style == Style::SevenColor && (s.gap > 0.001f || s.pixels >= 1.0f || mode == Mode::Chase)) limit = 1.5f;
     if (!(e.travel > limit) || !std::isfinite(e.travel)) return 1;
     const float steps = std::ceil(e.travel / limit);
     return steps < static_cast<float>(kMaxBlurSamples) ? static_cast<int32_t>(steps) : kMaxBlurSamples;
@@ -143,10 +144,10 @@ StyleUniformValues styleUniformValues(const StyleSnapshot& s) {
     v.res[0] = w;
     v.res[1] = h;
     v.t = std::isfinite(s.phase) ? s.phase : 0.0f;
-    v.style = std::clamp(s.style, 0, 6);
-    v.mode = std::clamp(s.mode, 0, 11);
-    v.layout = std::clamp(s.layout, 0, 4);
-    v.palN = std::clamp(s.colourCount, 1, 8);
+    v.style = toInt(clampedChoice<Style>(s.style));
+    v.mode = toInt(clampedChoice<Mode>(s.mode));
+    v.layout = toInt(clampedChoice<Layout>(s.layout));
+    v.palN = std::clamp(s.colourCount, 1, kPaletteSlots);
     v.center[0] = s.centerX * aspect;
     v.center[1] = s.centerY;
     v.dir[0] = std::cos(s.angle);

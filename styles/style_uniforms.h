@@ -7,16 +7,59 @@
 #include <array>
 #include <cstdint>
 
-#include "styles/style_snapshot.h"
+#include "core/style_snapshot.h"
+#include "core/uniform_list.h"
+
+// The uniforms of the styles unit (X(glslType, name, arraySize)); the shaders
+// declare them from this list.
+// clang-format off
+#define PW_UNIFORMS_STYLE(X)    \
+    X(vec2, uSRes, 1)           \
+    X(float, uT, 1)             \
+    X(int, uStyle, 1)           \
+    X(float, uScale, 1)         \
+    X(float, uAngle, 1)         \
+    X(float, uSoft, 1)          \
+    X(float, uCount, 1)         \
+    X(vec2, uCenter, 1)         \
+    X(vec3, uPal, 8)            \
+    X(int, uPalN, 1)            \
+    X(int, uMode, 1)            \
+    X(int, uLayout, 1)          \
+    X(float, uBands, 1)         \
+    X(float, uBlend, 1)         \
+    X(float, uGap, 1)           \
+    X(float, uTail, 1)          \
+    X(float, uPixels, 1)        \
+    X(float, uStripPos, 1)      \
+    X(float, uStripSize, 1)     \
+    X(vec2, uDir, 1)            \
+    X(float, uExt, 1)           \
+    X(vec2, uSplitDir, 1)       \
+    X(float, uBlurT, 1)         \
+    X(int, uBlurN, 1)
+
+// The source's final colour controls, applied by finishColor in the common unit.
+#define PW_UNIFORMS_FINISH(X)   \
+    X(float, uBright, 1)        \
+    X(float, uSat, 1)           \
+    X(mat3, uHueMat, 1)
+// clang-format on
 
 namespace pw {
 
 struct StyleUniforms {
-    int32_t uSRes = -1, uT = -1, uStyle = -1, uScale = -1, uAngle = -1, uSoft = -1, uCount = -1, uCenter = -1,
-            uPal = -1, uPalN = -1, uMode = -1, uLayout = -1, uBands = -1, uBlend = -1, uGap = -1, uTail = -1,
-            uPixels = -1, uStripPos = -1, uStripSize = -1, uDir = -1, uExt = -1, uSplitDir = -1, uBlurT = -1,
-            uBlurN = -1;
+    PW_UNIFORMS_STYLE(PW_UNIFORM_LOCATION_FIELD)
 };
+
+struct FinishUniforms {
+    PW_UNIFORMS_FINISH(PW_UNIFORM_LOCATION_FIELD)
+};
+
+namespace uniform {
+PW_UNIFORMS_STYLE(PW_UNIFORM_NAME)
+PW_UNIFORMS_FINISH(PW_UNIFORM_NAME)
+}  // namespace uniform
 
 // Everything uploadStyleUniforms sends, as values.
 struct StyleUniformValues {
@@ -36,6 +79,7 @@ using Mat3 = std::array<float, 9>;
 Mat3 hueRotationMatrix(float angle);
 
 StyleUniforms lookupStyleUniforms(uint32_t program);
+FinishUniforms lookupFinishUniforms(uint32_t program);
 // Motion-blur samples (1..6) for the frame; `ext` is half the frame's extent
 // along the pattern direction, in height units.
 int32_t blurSampleCount(const StyleSnapshot& s, float ext);

@@ -7,45 +7,10 @@ in vec2 vUV;
 out vec4 fragColor;
 
 uniform sampler2D InputTexture;
-// The picture may fill only part of a padded texture.
-uniform vec2 uMaxUV;
-uniform vec2 uRes;
-
-uniform float uInvert;
-uniform float uExposure;
-uniform float uContrast;
-uniform float uDarken;
-uniform float uGamma;
-uniform vec3 uGain;
-uniform float uTemp;
-uniform float uTint;
-// uSat comes from common.
-uniform float uHue;
-uniform mat3 uHueM;
-uniform float uColorizeMix;
-uniform vec3 uColorize;
-uniform float uColorMix;
-uniform vec3 uColor;
-
-uniform int uMapMode;
-uniform float uMapMix;
-// All 8 entries are filled; those from uMapPalN on repeat the last colour in use.
-uniform vec3 uMapPal[8];
-uniform int uMapPalN;
-uniform float uMapPhase;
-uniform vec2 uMapDir;
-uniform float uMapSoft;
-uniform float uBlackout;
-
-#if PW_SRC
-uniform int uSrcOn;
-uniform int uApply;
-uniform float uSrcMix;
-// The followed source's Color Out; neutral for Own Style.
-uniform float uSrcBright;
-uniform float uSrcSat;
-uniform mat3 uSrcHueMat;
-#endif
+// uMaxUV: the picture may fill only part of a padded texture. All 8 entries of
+// uMapPal are filled; those from uMapPalN on repeat the last colour in use.
+// uSrcBright, uSrcSat and uSrcHueMat are the followed source's Color Out,
+// neutral for Own Style.
 
 vec4 tex(vec2 uv) {
     return texture(InputTexture, clamp(uv, 0.0, 1.0) * uMaxUV);
@@ -67,9 +32,7 @@ float mapN() {
 
 // Map colour number floor(k), wrapping both ways (k = -1 is the last colour).
 vec3 mapCol7(float k) {
-    // Half a step off the wrap point: mod(m * n, n) may come out as n where
-    // the GPU divides by multiplying with a rounded reciprocal.
-    return uMapPal[int(mod(floor(k) + 0.5, mapN()))];
+    return rampStep(uMapPal, uMapPalN, k);
 }
 
 #if PW_SRC
@@ -126,13 +89,13 @@ void main() {
         vec3 s = uSrcHueMat * styleColor(vUV);
         s = clamp(mix(vec3(luma(s)), s, uSrcSat) * uSrcBright, 0.0, 1.0);
         vec3 r;
-        if (uApply == 0) {
+        if (uApply == APPLY_COLORIZE) {
             // Black through the style colour to white, driven by the picture's luma.
             float lc = clamp(luma(col), 0.0, 1.0);
             r = lc < 0.5 ? s * (lc * 2.0) : mix(s, vec3(1.0), (lc - 0.5) * 2.0);
-        } else if (uApply == 1) {
+        } else if (uApply == APPLY_MULTIPLY) {
             r = col * s;
-        } else if (uApply == 2) {
+        } else if (uApply == APPLY_HUE) {
             r = setLum(s, clamp(blendLum(col), 0.0, 1.0));
         } else {
             r = s;
@@ -141,19 +104,19 @@ void main() {
     }
 #endif
 
-    if (uMapMode > 0 && uMapMix > 0.0) {
+    if (uMapMode != MAP_MODE_OFF && uMapMix > 0.0) {
         float lm = clamp(luma(col), 0.0, 1.0);
         vec3 m;
-        if (uMapMode == 1) {
+        if (uMapMode == MAP_MODE_DUOTONE) {
             m = mix(uMapPal[0], uMapPal[max(uMapPalN - 1, 0)], smoothstep(0.0, 1.0, lm));
-        } else if (uMapMode == 2) {
+        } else if (uMapMode == MAP_MODE_GRADIENT_MAP) {
             m = mapPal(lm, uMapSoft);
-        } else if (uMapMode == 3) {
+        } else if (uMapMode == MAP_MODE_POSTERIZE) {
             m = uMapPal[int(min(floor(lm * float(uMapPalN)), float(uMapPalN - 1)))];
         } else {
             // Position from the centre in picture heights; the runs keep the dark parts dark.
             vec2 p = (vUV - 0.5) * vec2(uRes.x / max(uRes.y, 1.0), 1.0);
-            if (uMapMode == 4) {
+            if (uMapMode == MAP_MODE_SEVEN_COLOR_RUN) {
                 float x = dot(p, uMapDir) * mapN() - uMapPhase;
                 m = mix(mapCol7(floor(x)), mapCol7(floor(x) + 1.0), stepEase(fract(x), uMapSoft)) * lm;
             } else {

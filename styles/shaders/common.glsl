@@ -1,8 +1,8 @@
-#version 410 core
-// Prelude of every Prismwell fragment program: the palette and its readers,
-// the blend curve between neighbouring colours and the source's final colour
-// controls. A variant's own #define lands right after the version line, ahead
-// of this default.
+// Prelude of every Prismwell fragment program, after the generated
+// definitions (the version line, the enumerations and every uniform): the
+// palette readers, the blend curve between neighbouring colours and the
+// source's final colour controls. A variant's own #define lands right after
+// the version line, ahead of this default.
 #ifndef PW_SRC
 #define PW_SRC 1
 #endif
@@ -10,13 +10,9 @@
 const float PI = 3.14159265359;
 const float TAU = 6.28318530718;
 
-// All 8 entries are always filled; those at and after uPalN repeat the last colour.
-uniform vec3 uPal[8];
-uniform int uPalN;
-uniform float uBright;
-uniform float uSat;
-// Hue shift as a rotation about the grey axis, built once per frame on the CPU.
-uniform mat3 uHueMat;
+// All 8 entries of uPal are always filled; those at and after uPalN repeat
+// the last colour. uHueMat is the hue shift as a rotation about the grey axis,
+// built once per frame on the CPU.
 
 // Position hash without trigonometry: multiply, add and fract only.
 float hash12(vec2 p) {
@@ -78,13 +74,18 @@ vec3 palWrap(float t, float soft) {
     return rampWrap(uPal, uPalN, t, soft);
 }
 
-// Colour of step k, wrapping both ways (mod is floored: k = -1 is the last colour).
-vec3 palIndex(float k) {
-    float n = float(max(uPalN, 1));
+// Colour number floor(k) of the first n of pal, wrapping both ways (mod is
+// floored: k = -1 is the last colour). Shared by the palette and the effect's
+// map colours.
+vec3 rampStep(vec3 pal[8], int n, float k) {
     // Half a step off the wrap point: mod(m * n, n) may come out as n where
     // the GPU divides by multiplying with a rounded reciprocal.
-    int i = int(mod(floor(k) + 0.5, n));
-    return uPal[i];
+    return pal[int(mod(floor(k) + 0.5, float(clamp(n, 1, 8))))];
+}
+
+// Palette colour of step k, wrapping both ways.
+vec3 palIndex(float k) {
+    return rampStep(uPal, uPalN, k);
 }
 
 // The source's final controls: hue shift, saturation about the luma,

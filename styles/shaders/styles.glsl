@@ -5,29 +5,6 @@
 // Every angle-dependent vector arrives from the CPU; per pixel only atan
 // (Angular, Circle, Spin) and the sines of Wave and Breath remain.
 
-uniform vec2 uSRes;
-uniform float uT;
-uniform float uBlurT;
-uniform int uBlurN;
-uniform int uStyle;
-uniform float uScale;
-uniform float uAngle;
-uniform float uSoft;
-uniform float uCount;
-uniform vec2 uCenter;
-uniform vec2 uDir;
-uniform float uExt;
-uniform vec2 uSplitDir;
-uniform int uMode;
-uniform int uLayout;
-uniform float uBands;
-uniform float uBlend;
-uniform float uGap;
-uniform float uTail;
-uniform float uPixels;
-uniform float uStripPos;
-uniform float uStripSize;
-
 // The phase being drawn: uT, or one motion-blur sample of it.
 float gT;
 
@@ -113,13 +90,8 @@ float n7() {
     return float(clamp(uPalN, 1, 8));
 }
 
-// Colour of step k, wrapping both ways (half a step off the wrap point, as palIndex).
-vec3 col7(float k) {
-    return uPal[int(mod(floor(k) + 0.5, n7()))];
-}
-
 vec3 col7s(float x, float soft) {
-    return mix(col7(floor(x)), col7(floor(x) + 1.0), stepEase(fract(x), soft));
+    return mix(palIndex(floor(x)), palIndex(floor(x) + 1.0), stepEase(fract(x), soft));
 }
 
 // Black end of every band, anti-aliased over +-aaf; no gap at all up to 0.001.
@@ -140,22 +112,22 @@ vec3 s7Color(vec2 uv, vec2 p) {
     float a = 0.0;
     float mask = 1.0;
     float slen = 1.0;
-    if (uLayout == 0) {
+    if (uLayout == LAYOUT_FULL) {
         vec2 pc = p - uCenter;
         s = dot(pc, uDir) / (2.0 * uExt) + 0.5;
         a = dot(pc, vec2(-uDir.y, uDir.x));
         slen = 2.0 * uExt;
-    } else if (uLayout == 1 || uLayout == 2) {
+    } else if (uLayout == LAYOUT_STRIP_H || uLayout == LAYOUT_STRIP_V) {
         float pos = uStripPos;
         float hw = max(uStripSize, 0.002) * 0.5;
-        float along = uLayout == 1 ? uv.x : uv.y;
-        float across = uLayout == 1 ? uv.y : uv.x;
-        float aau = 1.0 / max(uLayout == 1 ? uSRes.y : uSRes.x, 1.0);
+        float along = uLayout == LAYOUT_STRIP_H ? uv.x : uv.y;
+        float across = uLayout == LAYOUT_STRIP_H ? uv.y : uv.x;
+        float aau = 1.0 / max(uLayout == LAYOUT_STRIP_H ? uSRes.y : uSRes.x, 1.0);
         s = along;
         a = (across - pos) / (2.0 * hw);
         mask = 1.0 - smoothstep(hw - aau, hw + aau, abs(across - pos));
-        slen = uLayout == 1 ? aspect : 1.0;
-    } else if (uLayout == 3) {
+        slen = uLayout == LAYOUT_STRIP_H ? aspect : 1.0;
+    } else if (uLayout == LAYOUT_BORDER) {
         float t = max(uStripSize, 0.002) * 0.25;
         vec2 b = vec2(uv.x * aspect, uv.y);
         float dl = b.x;
@@ -195,12 +167,12 @@ vec3 s7Color(vec2 uv, vec2 p) {
         float n = floor(uPixels);
         float fs = fract(s * n);
         s = (floor(s * n) + 0.5) / n;
-        if (uLayout == 0) {
+        if (uLayout == LAYOUT_FULL) {
             led = 1.0 - smoothstep(0.38, 0.5, abs(fs - 0.5));
         } else {
             float cellLen = slen / n;
             float size = max(uStripSize, 0.002);
-            float across = uLayout == 1 ? size : (uLayout == 2 ? size * aspect : size * 0.25);
+            float across = uLayout == LAYOUT_STRIP_H ? size : (uLayout == LAYOUT_STRIP_V ? size * aspect : size * 0.25);
             vec2 lp = vec2((fs - 0.5) * cellLen, a * across);
             float rad = 0.42 * min(cellLen, across);
             led = 1.0 - smoothstep(rad - px, rad + px, length(lp));
@@ -213,57 +185,57 @@ vec3 s7Color(vec2 uv, vec2 p) {
     float aaf = 1.5 * px / max(slen, 0.001) * N * bands;
     vec3 col = vec3(0.0);
     float k = 1.0;
-    if (uMode == 0) {
+    if (uMode == MODE_RUN) {
         float x = s * N * bands - gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, aaf);
-    } else if (uMode == 1) {
+    } else if (uMode == MODE_WAVE) {
         float x = s * N * bands + 0.9 * sin(a * TAU * 1.3 + gT * 0.6) - gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, aaf);
-    } else if (uMode == 2) {
-        col = col7(gT);
+    } else if (uMode == MODE_JUMP) {
+        col = palIndex(gT);
         k = 1.0 - step(1.0 - uGap, fract(gT));
-    } else if (uMode == 3) {
+    } else if (uMode == MODE_FADE) {
         col = col7s(gT, 1.0);
-    } else if (uMode == 4) {
-        col = col7(gT);
+    } else if (uMode == MODE_STROBE) {
+        col = palIndex(gT);
         k = step(fract(gT), 0.08 + uTail * 0.6);
-    } else if (uMode == 5) {
+    } else if (uMode == MODE_CHASE) {
         float x = s * bands - gT / N;
         float u = fract(x);
-        col = mix(col7(floor(x) * 3.0 + floor(gT / N)), vec3(1.0), smoothstep(0.97, 1.0, u) * 0.6);
+        col = mix(palIndex(floor(x) * 3.0 + floor(gT / N)), vec3(1.0), smoothstep(0.97, 1.0, u) * 0.6);
         float tail = 0.04 + uTail * 0.9;
         k = pow(smoothstep(1.0 - tail, 1.0, u), 1.6);
-    } else if (uMode == 6) {
+    } else if (uMode == MODE_RINGS) {
         float x = length(p - uCenter) * N * bands - gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, 1.5 * px * N * bands);
-    } else if (uMode == 7) {
+    } else if (uMode == MODE_SPIN) {
         vec2 qs = p - uCenter;
         float x = (atan(qs.y, qs.x) / TAU + 0.5) * N * max(floor(bands + 0.5), 1.0) + gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, 0.01);
-    } else if (uMode == 8) {
-        col = col7(gT);
+    } else if (uMode == MODE_BREATH) {
+        col = palIndex(gT);
         float b = sin(fract(gT) * PI);
         k = b * b;
-    } else if (uMode == 9) {
+    } else if (uMode == MODE_SEGMENTS) {
         float nseg = max(floor(N * bands + 0.5), 1.0);
         float x = s * nseg;
-        col = col7(floor(x) + floor(gT));
+        col = palIndex(floor(x) + floor(gT));
         k = gapMask(fract(x), max(uGap, 0.0), aaf / N / bands * nseg);
-    } else if (uMode == 10) {
+    } else if (uMode == MODE_TWINKLE) {
         // Twinkle: a grid of square cells over the frame (Full), one row of cells on a strip.
         float cells = max(4.0 * N * bands, 2.0);
-        float m = uLayout == 0 ? cells / max(slen, 0.01) : 1.0;
+        float m = uLayout == LAYOUT_FULL ? cells / max(slen, 0.01) : 1.0;
         vec2 id = floor(vec2(s * cells, (a + 0.5) * m));
         float h = hash12(id);
         float ph = fract(h * 7.31 + gT * (0.15 + 0.35 * hash12(id + 3.7)));
         k = pow(1.0 - ph, 1.5 + (1.0 - uTail) * 5.0);
-        col = col7(h * N + floor(gT * 0.5 + h * 13.0));
+        col = palIndex(h * N + floor(gT * 0.5 + h * 13.0));
     } else {
-        col = s < fract(gT) ? col7(floor(gT)) : col7(floor(gT) - 1.0);
+        col = s < fract(gT) ? palIndex(floor(gT)) : palIndex(floor(gT) - 1.0);
     }
     return col * (k * mask * led);
 }
@@ -272,12 +244,12 @@ vec3 s7Color(vec2 uv, vec2 p) {
 vec3 styleColorAt(vec2 uv) {
     vec2 p = (uv - 0.5) * vec2(sAspect(), 1.0);
     vec2 q = p - uCenter;
-    if (uStyle == 0) return sSolid();
-    if (uStyle == 1) return sSplit(q);
-    if (uStyle == 2) return sLinear(q);
-    if (uStyle == 3) return sRadial(p);
-    if (uStyle == 4) return sAngular(p);
-    if (uStyle == 5) return s603010(q);
+    if (uStyle == STYLE_SOLID) return sSolid();
+    if (uStyle == STYLE_COMBO_SPLIT) return sSplit(q);
+    if (uStyle == STYLE_GRADIENT) return sLinear(q);
+    if (uStyle == STYLE_RADIAL) return sRadial(p);
+    if (uStyle == STYLE_ANGULAR) return sAngular(p);
+    if (uStyle == STYLE_SIXTY_THIRTY_TEN) return s603010(q);
     return s7Color(uv, p);
 }
 

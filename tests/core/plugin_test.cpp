@@ -11,21 +11,20 @@ namespace {
 
 class TablePlugin : public pw::PWPlugin {
 public:
-    TablePlugin() : PWPlugin(false) {
-        level = declareFloat("Level", 0.5f, "G", pw::kDisplayDecimal);
-        button = declareEvent("Button", "G");
-        text = declareText("Text", nullptr, "G");
-        // A stand-in slot set: count option, then eight colours of four parameters.
-        set.countParam = static_cast<int32_t>(declareOption("Count", {"Auto", "1", "2"}, 0, "G"));
-        for (int i = 0; i < 8; ++i)
-            set.hueParam[i] = static_cast<int32_t>(declareColor("Slot", 0.0f, 0.0f, 1.0f, "G"));
-        slotSets.push_back(&set);
-        after = declareFloat("After", 0.0f, "G", pw::kDisplayDecimal);
-    }
+    TablePlugin()
+        : PWPlugin(false),
+          level(declareParam(pw::floatParam("Level", 0.5f, "G", pw::kDisplayDecimal))),
+          button(declareParam(pw::eventParam("Button", "G"))),
+          text(declareParam(pw::textParam("Text", nullptr, "G"))),
+          set(*colorSlots(declareParam(pw::colorSlotsParam("Count", "Slot", "G", kSlotDefaults)))),
+          after(declareParam(pw::floatParam("After", 0.0f, "G", pw::kDisplayDecimal))) {}
     void onParamChanged(uint32_t index) override { changed.push_back(index); }
 
-    uint32_t level, button, text, after;
-    pw::ColorSlotSet set;
+    static constexpr float kSlotDefaults[8][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1},
+                                                  {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    uint32_t level, button, text;
+    pw::ColorSlotSet& set;
+    uint32_t after;
     std::vector<uint32_t> changed;
 };
 
@@ -54,7 +53,7 @@ TEST(ParamTable, EventLatchesOnRisingEdges) {
 TEST(ParamTable, SameValueChangesNothing) {
     TablePlugin p;
     p.setFloat(p.level, 0.5f);
-    p.setFloat(static_cast<uint32_t>(p.set.hueParam[0]), 0.0f);
+    p.setFloat(p.set.slots[0].hue, 0.0f);
     EXPECT_TRUE(p.changed.empty());
     EXPECT_FALSE(p.set.colorsEdited);
     p.setFloat(p.level, 0.25f);
@@ -69,27 +68,27 @@ TEST(ParamTable, SlotAndCountEditsMarkTheSet) {
     // Every parameter of slots A to H marks colours; the one after H's alpha does not.
     for (const Case c : {Case{0, true}, {3, true}, {4, false}}) {
         TablePlugin p;
-        const auto index = static_cast<uint32_t>(p.set.hueParam[7] + c.offsetFromLastHue);
+        const auto index = p.set.slots[7].hue + c.offsetFromLastHue;
         p.setFloat(index, 0.7f);
         EXPECT_EQ(p.set.colorsEdited, c.colorsEdited) << c.offsetFromLastHue;
         EXPECT_FALSE(p.set.countEdited);
     }
     TablePlugin p;
-    p.setFloat(static_cast<uint32_t>(p.set.hueParam[0] + 1), 0.3f);
+    p.setFloat(p.set.slots[0].hue + 1, 0.3f);
     EXPECT_TRUE(p.set.colorsEdited) << "slot A's saturation";
-    p.setFloat(static_cast<uint32_t>(p.set.countParam), 2.0f);
+    p.setFloat(p.set.countParam, 2.0f);
     EXPECT_TRUE(p.set.countEdited);
 }
 
 TEST(ParamTable, WrittenValuesBypassSetFloat) {
     TablePlugin p;
-    p.writeValue(static_cast<uint32_t>(p.set.hueParam[2]), 0.4f);
-    EXPECT_EQ(p.value(static_cast<uint32_t>(p.set.hueParam[2])), 0.4f);
+    p.writeValue(p.set.slots[2].hue, 0.4f);
+    EXPECT_EQ(p.value(p.set.slots[2].hue), 0.4f);
     EXPECT_TRUE(p.changed.empty());
     EXPECT_FALSE(p.set.colorsEdited);
     ParamEventStruct events[4] = {};
     ASSERT_EQ(p.collectEvents(events, 4), 1u);
-    EXPECT_EQ(events[0].ParameterNumber, static_cast<uint32_t>(p.set.hueParam[2]));
+    EXPECT_EQ(events[0].ParameterNumber, p.set.slots[2].hue);
     EXPECT_EQ(events[0].eventFlags, ffgl::kEventValue);
 }
 

@@ -16,7 +16,7 @@ struct Rgb8 {
     int r, g, b;
 };
 
-void expectColours(const MapPalette& got, const std::vector<Rgb8>& want) {
+void expectColours(const PaletteColors& got, const std::vector<Rgb8>& want) {
     ASSERT_EQ(got.count, static_cast<int32_t>(want.size()));
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE("colour " + std::to_string(i));
@@ -29,35 +29,35 @@ void expectColours(const MapPalette& got, const std::vector<Rgb8>& want) {
 const Rgb kWhite{1.0f, 1.0f, 1.0f};
 const Rgb kRed{1.0f, 0.0f, 0.0f};
 
-TEST(BuildMapPalette, ModesBeforeTheRunsSortDarkToBrightAndPaletteRunKeepsTableOrder) {
+TEST(BuildPaletteColors, ModesBeforeTheRunsSortDarkToBrightAndPaletteRunKeepsTableOrder) {
     struct Case {
         const char* what;
-        int32_t mode;
+        MapMode mode;
         int32_t palette;
         std::vector<Rgb8> colours;
     };
     const Case cases[] = {
-        {"Duotone, mint x dark gray", kMapDuotone, 7, {{23, 23, 23}, {33, 241, 168}}},
-        {"Palette Run, mint x dark gray", kMapPaletteRun, 7, {{33, 241, 168}, {23, 23, 23}}},
-        {"Gradient Map, Space Dwarf", kMapGradientMap, 31,
+        {"Duotone, mint x dark gray", MapMode::Duotone, 7, {{23, 23, 23}, {33, 241, 168}}},
+        {"Palette Run, mint x dark gray", MapMode::PaletteRun, 7, {{33, 241, 168}, {23, 23, 23}}},
+        {"Gradient Map, Space Dwarf", MapMode::GradientMap, 31,
          {{50, 55, 66}, {134, 57, 93}, {80, 97, 115}, {105, 162, 187}, {234, 205, 165}}},
-        {"Off sorts like the maps", kMapOff, 31,
+        {"Off sorts like the maps", MapMode::Off, 31,
          {{50, 55, 66}, {134, 57, 93}, {80, 97, 115}, {105, 162, 187}, {234, 205, 165}}},
-        {"Palette Run, Space Dwarf", kMapPaletteRun, 31,
+        {"Palette Run, Space Dwarf", MapMode::PaletteRun, 31,
          {{50, 55, 66}, {80, 97, 115}, {105, 162, 187}, {234, 205, 165}, {134, 57, 93}}},
-        {"Posterize, eight colours", kMapPosterize, 48,
+        {"Posterize, eight colours", MapMode::Posterize, 48,
          {{255, 0, 0}, {176, 0, 255}, {0, 64, 255}, {255, 0, 180}, {255, 128, 0}, {0, 229, 255}, {0, 255, 102},
           {255, 255, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const MapPalette p = buildMapPalette(c.mode, c.palette, 3, kWhite, kRed);
+        const PaletteColors p = buildMapPalette(c.mode, c.palette, 3, kWhite, kRed);
         EXPECT_EQ(p.identity, c.palette);
         expectColours(p, c.colours);
     }
 }
 
-TEST(BuildMapPalette, SevenColorRunPlaysTheChosenSetInOrder) {
+TEST(BuildPaletteColors, SevenColorRunPlaysTheChosenSetInOrder) {
     struct Case {
         int32_t set;
         std::vector<Rgb8> colours;
@@ -70,29 +70,29 @@ TEST(BuildMapPalette, SevenColorRunPlaysTheChosenSetInOrder) {
         SCOPED_TRACE(c.set);
         // Neither the palette choice nor the custom colours play a part.
         for (int32_t palette : {0, 31}) {
-            const MapPalette p = buildMapPalette(kMapSevenColorRun, palette, c.set, kWhite, kRed);
+            const PaletteColors p = buildMapPalette(MapMode::SevenColorRun, palette, c.set, kWhite, kRed);
             EXPECT_EQ(p.identity, 1000 + c.set);
             expectColours(p, c.colours);
         }
     }
 }
 
-TEST(BuildMapPalette, CustomIsColorThenColorize) {
+TEST(BuildPaletteColors, CustomIsColorThenColorize) {
     struct Case {
         const char* what;
-        int32_t mode;
+        MapMode mode;
         Rgb color, colorize;
         Rgb first, second;
     };
     const Case cases[] = {
-        {"Duotone puts red (luma 0.2126) before white", kMapDuotone, kWhite, kRed, kRed, kWhite},
-        {"Palette Run keeps Color first", kMapPaletteRun, kWhite, kRed, kWhite, kRed},
-        {"Palette Run, swapped", kMapPaletteRun, kRed, kWhite, kRed, kWhite},
-        {"Gradient Map, already in order", kMapGradientMap, kRed, kWhite, kRed, kWhite},
+        {"Duotone puts red (luma 0.2126) before white", MapMode::Duotone, kWhite, kRed, kRed, kWhite},
+        {"Palette Run keeps Color first", MapMode::PaletteRun, kWhite, kRed, kWhite, kRed},
+        {"Palette Run, swapped", MapMode::PaletteRun, kRed, kWhite, kRed, kWhite},
+        {"Gradient Map, already in order", MapMode::GradientMap, kRed, kWhite, kRed, kWhite},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const MapPalette p = buildMapPalette(c.mode, 0, 0, c.color, c.colorize);
+        const PaletteColors p = buildMapPalette(c.mode, 0, 0, c.color, c.colorize);
         EXPECT_EQ(p.identity, 0);
         ASSERT_EQ(p.count, 2);
         for (const auto& [got, want] : {std::pair{p.colours[0], c.first}, std::pair{p.colours[1], c.second}}) {

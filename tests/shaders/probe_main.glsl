@@ -26,7 +26,7 @@ void main() {
     } else if (uProbe == 6) {
         col = finishColor(a.rgb);
     } else if (uProbe == 7) {
-        col = col7(a.x);
+        col = palIndex(a.x);
     } else if (uProbe == 8) {
         col = col7s(a.x, a.y);
     } else if (uProbe == 9) {

@@ -6,6 +6,7 @@
 
 #include "core/shader_program.h"
 #include "ffgl/module.h"
+#include "styles/style_uniforms.h"
 #include "tests/shaders/probe_fragment.h"
 
 namespace pwtest {
@@ -18,34 +19,37 @@ void FFGL_CALL keepLog(const char* message) { lastLog += message; }
 
 GLint location(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 
+// Every uniform of the units, located through the same lists the shaders declare them from.
 void upload(GLuint p, const UnitUniforms& u) {
-    glUniform3fv(location(p, "uPal"), 8, &u.pal[0].r);
-    glUniform1i(location(p, "uPalN"), u.palN);
-    glUniform1f(location(p, "uBright"), u.bright);
-    glUniform1f(location(p, "uSat"), u.sat);
-    glUniformMatrix3fv(location(p, "uHueMat"), 1, GL_TRUE, u.hueMat.data());
-    glUniform2f(location(p, "uSRes"), u.sRes.x, u.sRes.y);
-    glUniform1f(location(p, "uT"), u.t);
-    glUniform1f(location(p, "uBlurT"), u.blurT);
-    glUniform1i(location(p, "uBlurN"), u.blurN);
-    glUniform1i(location(p, "uStyle"), u.style);
-    glUniform1f(location(p, "uScale"), u.scale);
-    glUniform1f(location(p, "uAngle"), u.angle);
-    glUniform1f(location(p, "uSoft"), u.soft);
-    glUniform1f(location(p, "uCount"), u.count);
-    glUniform2f(location(p, "uCenter"), u.center.x, u.center.y);
-    glUniform2f(location(p, "uDir"), u.dir.x, u.dir.y);
-    glUniform1f(location(p, "uExt"), u.ext);
-    glUniform2f(location(p, "uSplitDir"), u.splitDir.x, u.splitDir.y);
-    glUniform1i(location(p, "uMode"), u.mode);
-    glUniform1i(location(p, "uLayout"), u.layout);
-    glUniform1f(location(p, "uBands"), u.bands);
-    glUniform1f(location(p, "uBlend"), u.blend);
-    glUniform1f(location(p, "uGap"), u.gap);
-    glUniform1f(location(p, "uTail"), u.tail);
-    glUniform1f(location(p, "uPixels"), u.pixels);
-    glUniform1f(location(p, "uStripPos"), u.stripPos);
-    glUniform1f(location(p, "uStripSize"), u.stripSize);
+    const pw::StyleUniforms s = pw::lookupStyleUniforms(p);
+    const pw::FinishUniforms f = pw::lookupFinishUniforms(p);
+    glUniform3fv(s.uPal, 8, &u.pal[0].r);
+    glUniform1i(s.uPalN, u.palN);
+    glUniform1f(f.uBright, u.bright);
+    glUniform1f(f.uSat, u.sat);
+    glUniformMatrix3fv(f.uHueMat, 1, GL_TRUE, u.hueMat.data());
+    glUniform2f(s.uSRes, u.sRes.x, u.sRes.y);
+    glUniform1f(s.uT, u.t);
+    glUniform1f(s.uBlurT, u.blurT);
+    glUniform1i(s.uBlurN, u.blurN);
+    glUniform1i(s.uStyle, u.style);
+    glUniform1f(s.uScale, u.scale);
+    glUniform1f(s.uAngle, u.angle);
+    glUniform1f(s.uSoft, u.soft);
+    glUniform1f(s.uCount, u.count);
+    glUniform2f(s.uCenter, u.center.x, u.center.y);
+    glUniform2f(s.uDir, u.dir.x, u.dir.y);
+    glUniform1f(s.uExt, u.ext);
+    glUniform2f(s.uSplitDir, u.splitDir.x, u.splitDir.y);
+    glUniform1i(s.uMode, u.mode);
+    glUniform1i(s.uLayout, u.layout);
+    glUniform1f(s.uBands, u.bands);
+    glUniform1f(s.uBlend, u.blend);
+    glUniform1f(s.uGap, u.gap);
+    glUniform1f(s.uTail, u.tail);
+    glUniform1f(s.uPixels, u.pixels);
+    glUniform1f(s.uStripPos, u.stripPos);
+    glUniform1f(s.uStripSize, u.stripSize);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void expectSlotsShow(const SlotPlugin& p, int32_t palette) {
     const PaletteSet& e = builtinPalettes[palette];
     for (int32_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        expectRgb(hsvToRgb(p, static_cast<int32_t>(p.hue(i))), e.colours[i % e.count], 1e-5f);
+        expectRgb(hsvToRgb(p, pw::ColorParam{p.hue(i)}), e.colours[i % e.count], 1e-5f);
         EXPECT_EQ(p.value(p.hue(i) + 3), 1.0f);
     }
 }
@@ -68,7 +68,7 @@ struct Synced {
 
 TEST(ColorSlotDeclaration, CountOptionThenFourParametersPerSlotInOneGroup) {
     SlotPlugin p;
-    ASSERT_EQ(p.slots.countParam, static_cast<int32_t>(p.before) + 1);
+    ASSERT_EQ(p.slots.countParam, p.before + 1);
     EXPECT_STREQ(p.paramName(p.count()), "Color Count");
     EXPECT_EQ(p.paramType(p.count()), ffgl::kParamOption);
     EXPECT_EQ(p.entry(p.count()).optionCount, 9);
@@ -146,16 +146,16 @@ TEST(HsvToRgb, EverySectorAndTheWrap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.h);
         p.setSlot(2, c.h, c.s, c.v);
-        expectRgb(hsvToRgb(p, static_cast<int32_t>(p.hue(2))), c.rgb, 1e-5f);
+        expectRgb(hsvToRgb(p, pw::ColorParam{p.hue(2)}), c.rgb, 1e-5f);
     }
 }
 
 TEST(HsvToRgb, ParametersPastTheTableReadAsZero) {
     SlotPlugin p;
     const float black[3] = {0.0f, 0.0f, 0.0f};
-    expectRgb(hsvToRgb(p, p.parameterCount()), black, 0.0f);
+    expectRgb(hsvToRgb(p, pw::ColorParam{static_cast<uint32_t>(p.parameterCount())}), black, 0.0f);
     // Hue and saturation exist, brightness does not.
-    expectRgb(hsvToRgb(p, static_cast<int32_t>(p.lone) + 2), black, 0.0f);
+    expectRgb(hsvToRgb(p, pw::ColorParam{p.lone + 2}), black, 0.0f);
 }
 
 TEST(SlotColor, ScaledByAlphaAndSlotIndexClamped) {
@@ -184,7 +184,7 @@ TEST(WriteSlotColors, RgbToHsvRoundTrips) {
         EXPECT_LT(h, 1.0f);
         float want[3];
         for (int c = 0; c < 3; ++c) want[c] = std::min(std::max(colours[i][c], 0.0f), 1.0f);
-        expectRgb(hsvToRgb(p, static_cast<int32_t>(p.hue(i))), want, 1e-5f);
+        expectRgb(hsvToRgb(p, pw::ColorParam{p.hue(i)}), want, 1e-5f);
     }
     EXPECT_EQ(p.value(p.hue(5)), 0.0f) << "grey has hue 0";
     EXPECT_EQ(p.value(p.hue(5) + 1), 0.0f) << "grey has saturation 0";

@@ -21,17 +21,17 @@ public:
                                               {0.30f, 0.5f, 0.6f}, {0.40f, 0.6f, 0.5f}, {0.50f, 0.7f, 0.4f},
                                               {0.60f, 0.8f, 0.3f}, {0.70f, 0.9f, 0.2f}};
 
-    SlotPlugin() : PWPlugin(false) {
-        before = declareFloat("Before", 0.5f, "Other", pw::kDisplayDecimal);
-        declareColorSlots(slots, "Color Count", "Color", "Style", kDefaults);
-        after = declareFloat("After", 0.5f, "Other", pw::kDisplayDecimal);
-        lone = declareColor("Tint", 0.25f, 0.5f, 0.75f, "Other");
-    }
+    SlotPlugin()
+        : PWPlugin(false),
+          before(declareParam(pw::floatParam("Before", 0.5f, "Other", pw::kDisplayDecimal))),
+          slots(*colorSlots(declareParam(pw::colorSlotsParam("Color Count", "Color", "Style", kDefaults)))),
+          after(declareParam(pw::floatParam("After", 0.5f, "Other", pw::kDisplayDecimal))),
+          lone(declareParam(pw::colorParam("Tint", 0.25f, 0.5f, 0.75f, "Other"))) {}
 
     void onParamChanged(uint32_t index) override { changed.push_back(index); }
 
-    uint32_t hue(int32_t slot) const { return static_cast<uint32_t>(slots.hueParam[slot]); }
-    uint32_t count() const { return static_cast<uint32_t>(slots.countParam); }
+    uint32_t hue(int32_t slot) const { return slots.slots[slot].hue; }
+    uint32_t count() const { return slots.countParam; }
 
     // Host calls: a slot's colour (alpha last) and the count option.
     void setSlot(int32_t slot, float h, float s, float v, float a = 1.0f) {
@@ -43,8 +43,9 @@ public:
     // Drains the pending parameter events: index -> flags.
     std::map<uint32_t, uint64_t> drainEvents() { return pwtest::drainPendingEvents(*this); }
 
-    pw::ColorSlotSet slots;
-    uint32_t before = 0, after = 0, lone = 0;
+    uint32_t before;
+    pw::ColorSlotSet& slots;
+    uint32_t after, lone;
     std::vector<uint32_t> changed;
 };
 

@@ -16,10 +16,10 @@
 namespace {
 
 using pw::PhaseClock;
-using pw::StyleParams;
+using pwtest::StyleIndices;
 using pw::StyleSnapshot;
 using pwtest::StylePlugin;
-using Row = int32_t StyleParams::*;
+using Row = int32_t StyleIndices::*;
 
 constexpr double kFrame = 0.125;  // 0.25 beats at 120 BPM
 constexpr float kPi = 3.14159265f;
@@ -39,30 +39,30 @@ void apply(StylePlugin& p, const std::vector<std::pair<Row, float>>& settings) {
 
 TEST(PhaseClock, FreeRunningMovesBySpeedAndDirection) {
     PhaseClock c;
-    pw::advancePhaseClock(c, 0.5, 2.0, 0, 0.0, false, false);
+    pw::advancePhaseClock(c, 0.5, 2.0, static_cast<pw::BpmSync>(0), 0.0, false, false);
     EXPECT_DOUBLE_EQ(c.phase, 1.0);
-    pw::advancePhaseClock(c, 0.25, 2.0, 0, 0.0, true, false);
+    pw::advancePhaseClock(c, 0.25, 2.0, static_cast<pw::BpmSync>(0), 0.0, true, false);
     EXPECT_DOUBLE_EQ(c.phase, 0.5);
     EXPECT_EQ(c.lastSync, 0);
     EXPECT_EQ(c.lastSign, -1);
     for (int32_t outside : {8, -1, 99}) {
-        pw::advancePhaseClock(c, 1.0, 1.0, outside, 123.0, false, false);
+        pw::advancePhaseClock(c, 1.0, 1.0, static_cast<pw::BpmSync>(outside), 123.0, false, false);
         EXPECT_EQ(c.lastSync, 0) << "sync index " << outside << " runs free";
     }
     EXPECT_DOUBLE_EQ(c.phase, 3.5);
-    pw::advancePhaseClock(c, 1.0, 1.0, 0, 0.0, false, true);
+    pw::advancePhaseClock(c, 1.0, 1.0, static_cast<pw::BpmSync>(0), 0.0, false, true);
     EXPECT_EQ(c.phase, 0.0) << "restart";
 }
 
 TEST(PhaseClock, SyncedPhaseFollowsTheBeatWhateverTheSpeed) {
     PhaseClock c;
     c.phase = 7.2;
-    pw::advancePhaseClock(c, 0.1, 5.0, 3, 10.0, false, false);  // 1 Bar: 2.5 bars in
+    pw::advancePhaseClock(c, 0.1, 5.0, static_cast<pw::BpmSync>(3), 10.0, false, false);  // 1 Bar: 2.5 bars in
     const double entered = c.phase;
     EXPECT_NEAR(entered, 7.5, 1e-12) << "within half a step of 7.2, on the beat's fraction";
-    pw::advancePhaseClock(c, 0.1, 50.0, 3, 14.0, false, false);
+    pw::advancePhaseClock(c, 0.1, 50.0, static_cast<pw::BpmSync>(3), 14.0, false, false);
     EXPECT_NEAR(c.phase, entered + 1.0, 1e-12) << "one bar, one step";
-    pw::advancePhaseClock(c, 0.1, 50.0, 3, 15.0, false, false);
+    pw::advancePhaseClock(c, 0.1, 50.0, static_cast<pw::BpmSync>(3), 15.0, false, false);
     EXPECT_NEAR(c.phase, entered + 1.25, 1e-12);
 }
 
@@ -79,19 +79,19 @@ TEST(PhaseClock, EnteringOrChangingSyncKeepsThePhaseWithinHalfAStep) {
     for (const Case& k : cases) {
         PhaseClock c;
         c.phase = k.phase;
-        pw::advancePhaseClock(c, 0.0, 1.0, k.sync, k.beat, k.reverse, false);
+        pw::advancePhaseClock(c, 0.0, 1.0, static_cast<pw::BpmSync>(k.sync), k.beat, k.reverse, false);
         EXPECT_LE(std::fabs(c.phase - k.phase), 0.5) << k.phase << " at beat " << k.beat;
         EXPECT_EQ(c.lastSync, k.sync);
     }
 
     // Reverse while synced: continues from where it was, then runs backwards.
     PhaseClock c;
-    pw::advancePhaseClock(c, 0.0, 1.0, 5, 2.25, false, false);
+    pw::advancePhaseClock(c, 0.0, 1.0, static_cast<pw::BpmSync>(5), 2.25, false, false);
     const double before = c.phase;
-    pw::advancePhaseClock(c, 0.0, 1.0, 5, 2.5, true, false);
+    pw::advancePhaseClock(c, 0.0, 1.0, static_cast<pw::BpmSync>(5), 2.5, true, false);
     EXPECT_LE(std::fabs(c.phase - before), 0.5);
     const double reversed = c.phase;
-    pw::advancePhaseClock(c, 0.0, 1.0, 5, 3.5, true, false);
+    pw::advancePhaseClock(c, 0.0, 1.0, static_cast<pw::BpmSync>(5), 3.5, true, false);
     EXPECT_NEAR(c.phase, reversed - 1.0, 1e-12);
 }
 
@@ -111,7 +111,7 @@ TEST(PhaseClock, SyncedRestartLandsOnTheBeatInsideTheLength) {
     for (const Case& k : cases) {
         PhaseClock c;
         c.phase = 40.0;
-        pw::advancePhaseClock(c, 0.0, 1.0, k.sync, k.beat, k.reverse, true);
+        pw::advancePhaseClock(c, 0.0, 1.0, static_cast<pw::BpmSync>(k.sync), k.beat, k.reverse, true);
         EXPECT_NEAR(c.phase, k.phase, 1e-12) << k.sync << " at " << k.beat;
     }
 }
@@ -119,20 +119,20 @@ TEST(PhaseClock, SyncedRestartLandsOnTheBeatInsideTheLength) {
 TEST(PhaseClock, WrapsByMultiplesOf840AndStaysContinuous) {
     PhaseClock c;
     c.phase = 839999.5;
-    pw::advancePhaseClock(c, 1.0, 1.0, 0, 0.0, false, false);
+    pw::advancePhaseClock(c, 1.0, 1.0, static_cast<pw::BpmSync>(0), 0.0, false, false);
     EXPECT_DOUBLE_EQ(c.phase, 0.5);
     EXPECT_DOUBLE_EQ(c.offset, -840000.0);
 
     PhaseClock down;
     down.phase = -839999.5;
-    pw::advancePhaseClock(down, 1.0, 1.0, 0, 0.0, true, false);
+    pw::advancePhaseClock(down, 1.0, 1.0, static_cast<pw::BpmSync>(0), 0.0, true, false);
     EXPECT_DOUBLE_EQ(down.phase, 839.5);
 
     PhaseClock synced;
-    pw::advancePhaseClock(synced, 0.0, 1.0, 3, 0.0, false, false);
-    pw::advancePhaseClock(synced, 0.0, 1.0, 3, 4.0 * 840001.0, false, false);
+    pw::advancePhaseClock(synced, 0.0, 1.0, static_cast<pw::BpmSync>(3), 0.0, false, false);
+    pw::advancePhaseClock(synced, 0.0, 1.0, static_cast<pw::BpmSync>(3), 4.0 * 840001.0, false, false);
     EXPECT_DOUBLE_EQ(synced.phase, 1.0);
-    pw::advancePhaseClock(synced, 0.0, 1.0, 3, 4.0 * 840002.0, false, false);
+    pw::advancePhaseClock(synced, 0.0, 1.0, static_cast<pw::BpmSync>(3), 4.0 * 840002.0, false, false);
     EXPECT_DOUBLE_EQ(synced.phase, 2.0) << "the offset moved with the wrap";
 }
 
@@ -145,17 +145,17 @@ TEST(StyleFrame, SpeedPerStyleAndMode) {
         float perSecond;
     };
     const Case cases[] = {
-        {pw::kStyleSolid, 0, 0.5f, 0.5f},       {pw::kStyleComboSplit, 0, 0.5f, 1.0f},
-        {pw::kStyleGradient, 0, 0.5f, 1.0f},    {pw::kStyleRadial, 0, 0.5f, 1.0f},
-        {pw::kStyleAngular, 0, 0.5f, 1.0f},     {pw::kStyle603010, 0, 0.5f, 1.0f},
-        {pw::kStyle7Color, 0, 0.5f, 2.0f},      {pw::kStyle7Color, 3, 0.5f, 1.0f},
-        {pw::kStyle7Color, 4, 0.5f, 4.0f},      {pw::kStyle7Color, 8, 0.5f, 1.0f},
-        {pw::kStyleComboSplit, 0, 0.002f, 0.0f}, {pw::kStyleComboSplit, 0, 0.0f, 0.0f},
+        {pw::toInt(pw::Style::Solid), 0, 0.5f, 0.5f},       {pw::toInt(pw::Style::ComboSplit), 0, 0.5f, 1.0f},
+        {pw::toInt(pw::Style::Gradient), 0, 0.5f, 1.0f},    {pw::toInt(pw::Style::Radial), 0, 0.5f, 1.0f},
+        {pw::toInt(pw::Style::Angular), 0, 0.5f, 1.0f},     {pw::toInt(pw::Style::SixtyThirtyTen), 0, 0.5f, 1.0f},
+        {pw::toInt(pw::Style::SevenColor), 0, 0.5f, 2.0f},      {pw::toInt(pw::Style::SevenColor), 3, 0.5f, 1.0f},
+        {pw::toInt(pw::Style::SevenColor), 4, 0.5f, 4.0f},      {pw::toInt(pw::Style::SevenColor), 8, 0.5f, 1.0f},
+        {pw::toInt(pw::Style::ComboSplit), 0, 0.002f, 0.0f}, {pw::toInt(pw::Style::ComboSplit), 0, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         StylePlugin p;
-        apply(p, {{&StyleParams::style, float(c.style)}, {&StyleParams::mode, float(c.mode)},
-                  {&StyleParams::speed, c.speed}});
+        apply(p, {{&StyleIndices::style, float(c.style)}, {&StyleIndices::mode, float(c.mode)},
+                  {&StyleIndices::speed, c.speed}});
         const StyleSnapshot& s = run(p, 9);  // one second after the first frame
         EXPECT_FLOAT_EQ(s.phase, c.perSecond) << c.style << "/" << c.mode;
         EXPECT_FLOAT_EQ(s.phaseStep, c.perSecond * float(kFrame)) << c.style << "/" << c.mode;
@@ -173,7 +173,7 @@ TEST(StyleFrame, StepsOfAWholeUnitOrMoreCountAsJumps) {
 TEST(StyleFrame, OneBarSyncAdvancesOnePerBarWhateverTheSpeed) {
     for (float speed : {0.0f, 0.5f, 0.9f}) {
         StylePlugin p;
-        apply(p, {{&StyleParams::bpmSync, 3}, {&StyleParams::speed, speed}});
+        apply(p, {{&StyleIndices::bpmSync, 3}, {&StyleIndices::speed, speed}});
         const StyleSnapshot& s = run(p, 17);  // 2 s at 120 BPM: one bar
         EXPECT_FLOAT_EQ(s.phase, 1.0f) << speed;
         EXPECT_FLOAT_EQ(s.phaseStep, 0.0625f) << speed;
@@ -225,18 +225,18 @@ TEST(StyleFrame, ReverseAndTheGradientPresetInversion) {
         float phase, spin;  // after one frame
     };
     const Case cases[] = {
-        {"forward", pw::kStyleComboSplit, 0, false, 0.125f, 0.25f},
-        {"reverse", pw::kStyleComboSplit, 0, true, -0.125f, 0.75f},
-        {"reverse with preset", pw::kStyleComboSplit, 1, true, -0.125f, 0.75f},
-        {"Gradient", pw::kStyleGradient, 0, false, 0.125f, 0.25f},
-        {"Gradient preset", pw::kStyleGradient, 1, false, -0.125f, 0.25f},
-        {"Gradient preset reverse", pw::kStyleGradient, 1, true, 0.125f, 0.75f},
-        {"Gradient reverse", pw::kStyleGradient, 0, true, -0.125f, 0.75f},
+        {"forward", pw::toInt(pw::Style::ComboSplit), 0, false, 0.125f, 0.25f},
+        {"reverse", pw::toInt(pw::Style::ComboSplit), 0, true, -0.125f, 0.75f},
+        {"reverse with preset", pw::toInt(pw::Style::ComboSplit), 1, true, -0.125f, 0.75f},
+        {"Gradient", pw::toInt(pw::Style::Gradient), 0, false, 0.125f, 0.25f},
+        {"Gradient preset", pw::toInt(pw::Style::Gradient), 1, false, -0.125f, 0.25f},
+        {"Gradient preset reverse", pw::toInt(pw::Style::Gradient), 1, true, 0.125f, 0.75f},
+        {"Gradient reverse", pw::toInt(pw::Style::Gradient), 0, true, -0.125f, 0.75f},
     };
     for (const Case& c : cases) {
         StylePlugin p;
-        apply(p, {{&StyleParams::style, float(c.style)}, {&StyleParams::direction, float(c.direction)},
-                  {&StyleParams::reverse, c.reverse ? 1.0f : 0.0f}, {&StyleParams::spin, 1.0f}});
+        apply(p, {{&StyleIndices::style, float(c.style)}, {&StyleIndices::direction, float(c.direction)},
+                  {&StyleIndices::reverse, c.reverse ? 1.0f : 0.0f}, {&StyleIndices::spin, 1.0f}});
         run(p, 2);
         EXPECT_FLOAT_EQ(p.snapshot.phase, c.phase) << c.what;
         EXPECT_DOUBLE_EQ(p.clock.spin, c.spin) << c.what;
@@ -260,7 +260,7 @@ TEST(StyleFrame, SpinTurnsPerSecondOrPerSyncLength) {
     };
     for (const Case& c : cases) {
         StylePlugin p;
-        apply(p, {{&StyleParams::spin, c.spin}, {&StyleParams::bpmSync, float(c.sync)}});
+        apply(p, {{&StyleIndices::spin, c.spin}, {&StyleIndices::bpmSync, float(c.sync)}});
         run(p, 2);
         EXPECT_DOUBLE_EQ(p.clock.spin, c.turnsPerFrame) << c.spin << " sync " << c.sync;
         EXPECT_FLOAT_EQ(p.snapshot.angle, float(kTwoPi * c.turnsPerFrame));
@@ -285,7 +285,7 @@ TEST(StyleFrame, SyncedSpinIgnoresBeatsThatRunBackOrJump) {
     const Case cases[] = {{"on time", 0.125f, 0.25}, {"jumps 2 beats", 0.625f, 0.125}, {"runs back", 0.875f, 0.125}};
     for (const Case& c : cases) {
         StylePlugin p;
-        apply(p, {{&StyleParams::spin, 1.0f}, {&StyleParams::bpmSync, 3}});
+        apply(p, {{&StyleIndices::spin, 1.0f}, {&StyleIndices::bpmSync, 3}});
         for (float bar : {0.0f, 0.0625f, c.barPhase}) {
             p.setBeat(120.0f, bar);
             p.frame(kFrame);
@@ -311,9 +311,9 @@ TEST(StyleFrame, PaletteComesFromThePaletteOrTheSlots) {
         pw::Rgb first, last;  // palette[0], palette[7]
     };
     const std::vector<Case> cases = {
-        {"Space Heart", {{&StyleParams::palette, 33}}, 3, byte(73, 165, 235), byte(125, 96, 70)},
-        {"Space Dwarf", {{&StyleParams::palette, 31}}, 5, byte(50, 55, 66), byte(134, 57, 93)},
-        {"7 Color Fire 7", {{&StyleParams::style, 6}, {&StyleParams::colors, 6}}, 7, byte(48, 0, 0),
+        {"Space Heart", {{&StyleIndices::palette, 33}}, 3, byte(73, 165, 235), byte(125, 96, 70)},
+        {"Space Dwarf", {{&StyleIndices::palette, 31}}, 5, byte(50, 55, 66), byte(134, 57, 93)},
+        {"7 Color Fire 7", {{&StyleIndices::style, 6}, {&StyleIndices::colors, 6}}, 7, byte(48, 0, 0),
          byte(255, 245, 192)},
     };
     for (const Case& c : cases) {
@@ -335,7 +335,7 @@ TEST(StyleFrame, ColorCountDrawsTheSlots) {
     const StyleSnapshot& s = run(p, 1);
     EXPECT_EQ(s.colourCount, 5);
     for (int32_t i = 0; i < 8; ++i)
-        expectColour(s.palette[i], pw::slotColor(p, p.style.slots, std::min(i, 4)), "Color Count 5", i);
+        expectColour(s.palette[i], pw::slotColor(p, p.block.slots(), std::min(i, 4)), "Color Count 5", i);
     EXPECT_NEAR(s.palette[2][0], 0.5f, 1e-6f) << "edited slot C";
     EXPECT_NEAR(s.palette[1][0], 1.0f, 1e-6f) << "slot B white";
 }
@@ -346,7 +346,7 @@ TEST(StyleFrame, CustomPaletteDrawsTheFirstThreeSlots) {
     const StyleSnapshot& s = run(p, 1);
     EXPECT_EQ(s.colourCount, 3);
     for (int32_t i = 0; i < 8; ++i)
-        expectColour(s.palette[i], pw::slotColor(p, p.style.slots, std::min(i, 2)), "custom", i);
+        expectColour(s.palette[i], pw::slotColor(p, p.block.slots(), std::min(i, 2)), "custom", i);
 }
 
 // ---- updateStyleFrame: shape ----
@@ -357,7 +357,7 @@ TEST(StyleFrame, ShapeFieldsAtDefaults) {
     p.snapshot.saturation = 8.0f;
     p.snapshot.hueShift = 9.0f;
     const StyleSnapshot& s = run(p, 1);
-    EXPECT_EQ(s.style, pw::kStyleComboSplit);
+    EXPECT_EQ(s.style, pw::toInt(pw::Style::ComboSplit));
     EXPECT_EQ(s.mode, 0);
     EXPECT_EQ(s.layout, 0);
     EXPECT_EQ(s.colourCount, 2);
@@ -374,11 +374,11 @@ TEST(StyleFrame, ShapeFieldsAtDefaults) {
 
 TEST(StyleFrame, ShapeFieldsAtTheEnds) {
     StylePlugin p;
-    apply(p, {{&StyleParams::style, 6},      {&StyleParams::mode, 9},       {&StyleParams::layout, 3},
-              {&StyleParams::scale, 1.0f},   {&StyleParams::count, 1.0f},   {&StyleParams::centerX, 1.0f},
-              {&StyleParams::centerY, 0.0f}, {&StyleParams::bands, 0.0f},   {&StyleParams::gap, 1.0f},
-              {&StyleParams::blend, 0.3f},   {&StyleParams::tail, 0.8f},    {&StyleParams::ledPixels, 1.0f},
-              {&StyleParams::stripPos, 0.2f}, {&StyleParams::stripSize, 0.9f}, {&StyleParams::softness, 0.1f}});
+    apply(p, {{&StyleIndices::style, 6},      {&StyleIndices::mode, 9},       {&StyleIndices::layout, 3},
+              {&StyleIndices::scale, 1.0f},   {&StyleIndices::count, 1.0f},   {&StyleIndices::centerX, 1.0f},
+              {&StyleIndices::centerY, 0.0f}, {&StyleIndices::bands, 0.0f},   {&StyleIndices::gap, 1.0f},
+              {&StyleIndices::blend, 0.3f},   {&StyleIndices::tail, 0.8f},    {&StyleIndices::ledPixels, 1.0f},
+              {&StyleIndices::stripPos, 0.2f}, {&StyleIndices::stripSize, 0.9f}, {&StyleIndices::softness, 0.1f}});
     p.width = 0;
     p.height = 0;
     const StyleSnapshot& s = run(p, 1);
@@ -400,20 +400,20 @@ TEST(StyleFrame, AngleIsTheAngleRowOrTheDirectionPreset) {
         float angle, expected;
     };
     const Case cases[] = {
-        {"Angle row", pw::kStyleComboSplit, 0, 0, 0.5f, kPi},
-        {"Left to Right", pw::kStyleComboSplit, 0, 1, 0.5f, 0.0f},
-        {"Right to Left", pw::kStyleComboSplit, 0, 2, 0.0f, kPi},
-        {"Top to Bottom", pw::kStyle603010, 0, 3, 0.0f, -kPi / 2.0f},
-        {"Bottom to Top", pw::kStyleGradient, 0, 4, 0.0f, kPi / 2.0f},
-        {"Angular has no presets", pw::kStyleAngular, 0, 2, 0.25f, kPi / 2.0f},
-        {"Radial has no presets", pw::kStyleRadial, 0, 2, 0.25f, kPi / 2.0f},
-        {"7 Color Full", pw::kStyle7Color, 0, 2, 0.25f, kPi},
-        {"7 Color Strip H", pw::kStyle7Color, 1, 2, 0.25f, kPi / 2.0f},
+        {"Angle row", pw::toInt(pw::Style::ComboSplit), 0, 0, 0.5f, kPi},
+        {"Left to Right", pw::toInt(pw::Style::ComboSplit), 0, 1, 0.5f, 0.0f},
+        {"Right to Left", pw::toInt(pw::Style::ComboSplit), 0, 2, 0.0f, kPi},
+        {"Top to Bottom", pw::toInt(pw::Style::SixtyThirtyTen), 0, 3, 0.0f, -kPi / 2.0f},
+        {"Bottom to Top", pw::toInt(pw::Style::Gradient), 0, 4, 0.0f, kPi / 2.0f},
+        {"Angular has no presets", pw::toInt(pw::Style::Angular), 0, 2, 0.25f, kPi / 2.0f},
+        {"Radial has no presets", pw::toInt(pw::Style::Radial), 0, 2, 0.25f, kPi / 2.0f},
+        {"7 Color Full", pw::toInt(pw::Style::SevenColor), 0, 2, 0.25f, kPi},
+        {"7 Color Strip H", pw::toInt(pw::Style::SevenColor), 1, 2, 0.25f, kPi / 2.0f},
     };
     for (const Case& c : cases) {
         StylePlugin p;
-        apply(p, {{&StyleParams::style, float(c.style)}, {&StyleParams::layout, float(c.layout)},
-                  {&StyleParams::direction, float(c.direction)}, {&StyleParams::angle, c.angle}});
+        apply(p, {{&StyleIndices::style, float(c.style)}, {&StyleIndices::layout, float(c.layout)},
+                  {&StyleIndices::direction, float(c.direction)}, {&StyleIndices::angle, c.angle}});
         EXPECT_FLOAT_EQ(run(p, 1).angle, c.expected) << c.what;
     }
 }

@@ -13,9 +13,9 @@
 
 namespace {
 
-using pw::StyleParams;
+using pwtest::StyleIndices;
 using pwtest::StylePlugin;
-using Row = int32_t StyleParams::*;
+using Row = int32_t StyleIndices::*;
 
 struct Declared {
     uint32_t offset;  // from the block's first parameter
@@ -130,7 +130,7 @@ TEST(StyleBlock, PaletteRowCarriesTheCallersNameAndGroupStarts) {
 
 TEST(StyleBlock, IndicesNameTheirRows) {
     StylePlugin p;
-    const StyleParams& s = p.style;
+    const StyleIndices& s = p.style;
     const std::vector<std::pair<int32_t, const char*>> rows = {
         {s.style, "Style"},         {s.palette, "Palette"},      {s.colors, "Colors"},
         {s.mode, "Mode"},           {s.layout, "Layout"},        {s.slots.countParam, "Color Count"},
@@ -177,19 +177,19 @@ TEST(StyleMappings, CountClimbsOnlyInTheUpperHalf) {
         float v, expected;
     };
     const Case cases[] = {
-        {pw::kStyleComboSplit, 0.0f, 1},  {pw::kStyleComboSplit, 0.5f, 1}, {pw::kStyleComboSplit, 0.75f, 9},
-        {pw::kStyleComboSplit, 1.0f, 16}, {pw::kStyleGradient, 0.75f, 5},  {pw::kStyleGradient, 1.0f, 8},
-        {pw::kStyleRadial, 1.0f, 8},      {pw::kStyleAngular, 0.75f, 7},   {pw::kStyleAngular, 1.0f, 12},
-        {pw::kStyle603010, 1.0f, 8},      {pw::kStyleSolid, 1.0f, 1},      {pw::kStyle7Color, 1.0f, 1},
+        {pw::toInt(pw::Style::ComboSplit), 0.0f, 1},  {pw::toInt(pw::Style::ComboSplit), 0.5f, 1}, {pw::toInt(pw::Style::ComboSplit), 0.75f, 9},
+        {pw::toInt(pw::Style::ComboSplit), 1.0f, 16}, {pw::toInt(pw::Style::Gradient), 0.75f, 5},  {pw::toInt(pw::Style::Gradient), 1.0f, 8},
+        {pw::toInt(pw::Style::Radial), 1.0f, 8},      {pw::toInt(pw::Style::Angular), 0.75f, 7},   {pw::toInt(pw::Style::Angular), 1.0f, 12},
+        {pw::toInt(pw::Style::SixtyThirtyTen), 1.0f, 8},      {pw::toInt(pw::Style::Solid), 1.0f, 1},      {pw::toInt(pw::Style::SevenColor), 1.0f, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(pw::countForStyle(c.style, c.v), c.expected) << c.style << " " << c.v;
+    for (const Case& c : cases) EXPECT_EQ(pw::countForStyle(static_cast<pw::Style>(c.style), c.v), c.expected) << c.style << " " << c.v;
 }
 
 // ---- value texts ----
 
 TEST(StyleTexts, ANewBlockShowsItsDefaults) {
     StylePlugin p;
-    const StyleParams& s = p.style;
+    const StyleIndices& s = p.style;
     const std::vector<std::pair<int32_t, const char*>> texts = {
         {s.style, "Combo Split"}, {s.palette, "Combo Royal x P"}, {s.speed, "x1.00"}, {s.spin, "Off"},
         {s.scale, "x1.00"},       {s.count, "1"},                 {s.bands, "x1.00"}, {s.ledPixels, "Off"},
@@ -206,26 +206,26 @@ TEST(StyleTexts, CustomTextsFollowValueAndSettings) {
         const char* text;
     };
     const Case cases[] = {
-        {&StyleParams::count, 1.0f, pw::kStyleComboSplit, 0, "16"},
-        {&StyleParams::count, 1.0f, pw::kStyleAngular, 0, "12"},
-        {&StyleParams::count, 1.0f, pw::kStyleSolid, 0, "1"},
-        {&StyleParams::count, 1.0f, pw::kStyle7Color, 0, "1"},
-        {&StyleParams::count, 0.3f, pw::kStyleComboSplit, 0, "1"},
-        {&StyleParams::spin, 1.0f, 1, 0, "+720 deg/s"},
-        {&StyleParams::spin, 0.0f, 1, 0, "-720 deg/s"},
-        {&StyleParams::spin, 0.504f, 1, 0, "Off"},
-        {&StyleParams::spin, 0.6f, 1, 0, "+5.8 deg/s"},
-        {&StyleParams::spin, 0.4f, 1, 0, "-5.8 deg/s"},
-        {&StyleParams::spin, 0.25f, 1, 0, "-90 deg/s"},
-        {&StyleParams::spin, 0.75f, 1, 3, "+0.25/1 Bar"},
-        {&StyleParams::spin, 0.25f, 1, 7, "-0.25/1/4 Beat"},
-        {&StyleParams::spin, 0.504f, 1, 3, "Off"},
-        {&StyleParams::ledPixels, 0.004f, 6, 0, "Off"},
-        {&StyleParams::ledPixels, 0.005f, 6, 0, "4 LED"},
-        {&StyleParams::ledPixels, 0.5f, 6, 0, "103 LED"},
-        {&StyleParams::ledPixels, 1.0f, 6, 0, "400 LED"},
-        {&StyleParams::bands, 1.0f, 6, 0, "x8.00"},
-        {&StyleParams::bands, 0.75f, 6, 0, "x2.83"},
+        {&StyleIndices::count, 1.0f, pw::toInt(pw::Style::ComboSplit), 0, "16"},
+        {&StyleIndices::count, 1.0f, pw::toInt(pw::Style::Angular), 0, "12"},
+        {&StyleIndices::count, 1.0f, pw::toInt(pw::Style::Solid), 0, "1"},
+        {&StyleIndices::count, 1.0f, pw::toInt(pw::Style::SevenColor), 0, "1"},
+        {&StyleIndices::count, 0.3f, pw::toInt(pw::Style::ComboSplit), 0, "1"},
+        {&StyleIndices::spin, 1.0f, 1, 0, "+720 deg/s"},
+        {&StyleIndices::spin, 0.0f, 1, 0, "-720 deg/s"},
+        {&StyleIndices::spin, 0.504f, 1, 0, "Off"},
+        {&StyleIndices::spin, 0.6f, 1, 0, "+5.8 deg/s"},
+        {&StyleIndices::spin, 0.4f, 1, 0, "-5.8 deg/s"},
+        {&StyleIndices::spin, 0.25f, 1, 0, "-90 deg/s"},
+        {&StyleIndices::spin, 0.75f, 1, 3, "+0.25/1 Bar"},
+        {&StyleIndices::spin, 0.25f, 1, 7, "-0.25/1/4 Beat"},
+        {&StyleIndices::spin, 0.504f, 1, 3, "Off"},
+        {&StyleIndices::ledPixels, 0.004f, 6, 0, "Off"},
+        {&StyleIndices::ledPixels, 0.005f, 6, 0, "4 LED"},
+        {&StyleIndices::ledPixels, 0.5f, 6, 0, "103 LED"},
+        {&StyleIndices::ledPixels, 1.0f, 6, 0, "400 LED"},
+        {&StyleIndices::bands, 1.0f, 6, 0, "x8.00"},
+        {&StyleIndices::bands, 0.75f, 6, 0, "x2.83"},
     };
     for (const Case& c : cases) {
         StylePlugin p;
@@ -241,7 +241,7 @@ TEST(StyleTexts, OtherRowsHaveNoCustomText) {
     StylePlugin p;
     for (int32_t row : {p.style.speed, p.style.scale, p.style.style, static_cast<int32_t>(p.first) - 1,
                         static_cast<int32_t>(p.numParams())})
-        EXPECT_FALSE(pw::styleParamDisplay(p, p.style, static_cast<uint32_t>(row), 0.5f).has_value()) << row;
+        EXPECT_FALSE(pw::styleParamDisplay(p, p.block, static_cast<uint32_t>(row), 0.5f).has_value()) << row;
 }
 
 // ---- relevance and visibility ----
@@ -251,24 +251,24 @@ TEST(StyleRelevance, BitsPerStyleModeAndLayout) {
         int32_t style, mode, layout, bits;
     };
     const Case cases[] = {
-        {pw::kStyleSolid, 0, 0, 0},  {pw::kStyleComboSplit, 0, 0, 63}, {pw::kStyleGradient, 0, 0, 63},
-        {pw::kStyleRadial, 0, 0, 13}, {pw::kStyleAngular, 0, 0, 30},   {pw::kStyle603010, 0, 0, 63},
-        {pw::kStyle7Color, 0, 0, 58}, {pw::kStyle7Color, 6, 0, 58},    {pw::kStyle7Color, 0, 1, 0},
-        {pw::kStyle7Color, 6, 1, 8},  {pw::kStyle7Color, 7, 2, 8},     {pw::kStyle7Color, 3, 3, 0},
-        {pw::kStyle7Color, 0, 4, 8},  {pw::kStyle7Color, 11, 3, 0},
+        {pw::toInt(pw::Style::Solid), 0, 0, 0},  {pw::toInt(pw::Style::ComboSplit), 0, 0, 63}, {pw::toInt(pw::Style::Gradient), 0, 0, 63},
+        {pw::toInt(pw::Style::Radial), 0, 0, 13}, {pw::toInt(pw::Style::Angular), 0, 0, 30},   {pw::toInt(pw::Style::SixtyThirtyTen), 0, 0, 63},
+        {pw::toInt(pw::Style::SevenColor), 0, 0, 58}, {pw::toInt(pw::Style::SevenColor), 6, 0, 58},    {pw::toInt(pw::Style::SevenColor), 0, 1, 0},
+        {pw::toInt(pw::Style::SevenColor), 6, 1, 8},  {pw::toInt(pw::Style::SevenColor), 7, 2, 8},     {pw::toInt(pw::Style::SevenColor), 3, 3, 0},
+        {pw::toInt(pw::Style::SevenColor), 0, 4, 8},  {pw::toInt(pw::Style::SevenColor), 11, 3, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pw::styleRelevance(c.style, c.mode, c.layout), c.bits) << c.style << "/" << c.mode << "/" << c.layout;
+        EXPECT_EQ(pw::styleRelevance(static_cast<pw::Style>(c.style), static_cast<pw::Mode>(c.mode), static_cast<pw::Layout>(c.layout)), c.bits) << c.style << "/" << c.mode << "/" << c.layout;
 }
 
 TEST(StyleVisibility, OnlySettingsThatChangeVisibilityCount) {
     StylePlugin p;
-    const StyleParams& s = p.style;
+    const StyleIndices& s = p.style;
     for (int32_t row : {s.style, s.palette, s.colors, s.mode, s.layout, s.slots.countParam, s.direction})
-        EXPECT_TRUE(pw::isStyleVisibilityParam(s, static_cast<uint32_t>(row))) << row;
+        EXPECT_TRUE(pw::isStyleVisibilityParam(p.block, static_cast<uint32_t>(row))) << row;
     for (int32_t row : {s.speed, s.bpmSync, s.spin, s.reverse, s.count, s.slots.hueParam[0], s.centerY,
                         static_cast<int32_t>(p.first) - 1})
-        EXPECT_FALSE(pw::isStyleVisibilityParam(s, static_cast<uint32_t>(row))) << row;
+        EXPECT_FALSE(pw::isStyleVisibilityParam(p.block, static_cast<uint32_t>(row))) << row;
 }
 
 // The names of the block's rows and slot hues that are hidden.
@@ -300,26 +300,26 @@ TEST(StyleVisibility, RowsShownForEachSetting) {
     };
     const std::vector<Case> cases = {
         {"new block", {}, comboHidden},
-        {"Radial", {{&StyleParams::style, 3}}, with(comboHidden, {"Angle", "Spin", "Direction"})},
-        {"Angular", {{&StyleParams::style, 4}}, with(comboHidden, {"Scale", "Direction"})},
-        {"Angular ignores a preset", {{&StyleParams::direction, 2}, {&StyleParams::style, 4}},
+        {"Radial", {{&StyleIndices::style, 3}}, with(comboHidden, {"Angle", "Spin", "Direction"})},
+        {"Angular", {{&StyleIndices::style, 4}}, with(comboHidden, {"Scale", "Direction"})},
+        {"Angular ignores a preset", {{&StyleIndices::direction, 2}, {&StyleIndices::style, 4}},
          with(comboHidden, {"Scale", "Direction"})},
-        {"Solid", {{&StyleParams::style, 0}},
+        {"Solid", {{&StyleIndices::style, 0}},
          with(comboHidden, {"Scale", "Angle", "Count", "Center X", "Center Y", "Spin", "Direction"})},
-        {"preset hides Angle", {{&StyleParams::direction, 1}}, with(comboHidden, {"Angle"})},
-        {"7 Color Full", {{&StyleParams::style, 6}}, sevenFull},
-        {"7 Color Strip H Run", {{&StyleParams::style, 6}, {&StyleParams::layout, 1}}, sevenNone},
+        {"preset hides Angle", {{&StyleIndices::direction, 1}}, with(comboHidden, {"Angle"})},
+        {"7 Color Full", {{&StyleIndices::style, 6}}, sevenFull},
+        {"7 Color Strip H Run", {{&StyleIndices::style, 6}, {&StyleIndices::layout, 1}}, sevenNone},
         {"7 Color Strip H Rings",
-         {{&StyleParams::style, 6}, {&StyleParams::layout, 1}, {&StyleParams::mode, 6}},
+         {{&StyleIndices::style, 6}, {&StyleIndices::layout, 1}, {&StyleIndices::mode, 6}},
          with(sevenFull, {"Angle", "Spin", "Direction"})},
-        {"7 Color Circle", {{&StyleParams::style, 6}, {&StyleParams::layout, 4}},
+        {"7 Color Circle", {{&StyleIndices::style, 6}, {&StyleIndices::layout, 4}},
          with(sevenFull, {"Angle", "Spin", "Direction"})},
-        {"7 Color Full with a preset", {{&StyleParams::style, 6}, {&StyleParams::direction, 3}},
+        {"7 Color Full with a preset", {{&StyleIndices::style, 6}, {&StyleIndices::direction, 3}},
          with(sevenFull, {"Angle"})},
-        {"custom palette at Auto", {{&StyleParams::palette, 0}},
+        {"custom palette at Auto", {{&StyleIndices::palette, 0}},
          with(sevenColorRows, {"Color D", "Color E", "Color F", "Color G", "Color H"})},
-        {"Space Dwarf", {{&StyleParams::palette, 31}}, with(sevenColorRows, {"Color F", "Color G", "Color H"})},
-        {"Mono White", {{&StyleParams::palette, 62}}, comboHidden},
+        {"Space Dwarf", {{&StyleIndices::palette, 31}}, with(sevenColorRows, {"Color F", "Color G", "Color H"})},
+        {"Mono White", {{&StyleIndices::palette, 62}}, comboHidden},
     };
     for (const Case& c : cases) {
         StylePlugin p;
@@ -339,7 +339,7 @@ TEST(StyleVisibility, ColorCountChoosesTheSlotsShown) {
 
 TEST(StyleVisibility, HiddenBlockHidesEveryRowAndSlot) {
     StylePlugin p;
-    pw::updateStyleVisibility(p, p.style, false, false);
+    pw::updateStyleVisibility(p, p.block, false, false);
     for (uint32_t i = p.first; i < p.numParams(); ++i) {
         const std::string name = p.paramName(i);
         if (name.find('_') == std::string::npos) {
@@ -352,11 +352,11 @@ TEST(StyleVisibility, HiddenBlockHidesEveryRowAndSlot) {
 
 TEST(StyleVisibility, HostIsToldOnlyOfWhatChanged) {
     StylePlugin p;
-    const StyleParams& s = p.style;
+    const StyleIndices& s = p.style;
     const auto key = [](int32_t row) { return static_cast<uint32_t>(row); };
     EXPECT_TRUE(p.drainEvents().empty()) << "construction notifies nothing";
 
-    p.set(s.style, pw::kStyleRadial);
+    p.set(s.style, pw::toInt(pw::Style::Radial));
     EXPECT_EQ(p.drainEvents(), (std::map<uint32_t, uint64_t>{{key(s.direction), ffgl::kEventVisibility},
                                                               {key(s.spin), ffgl::kEventVisibility},
                                                               {key(s.angle), ffgl::kEventVisibility}}));
@@ -364,7 +364,7 @@ TEST(StyleVisibility, HostIsToldOnlyOfWhatChanged) {
     p.set(s.palette, 2);  // another two-colour palette: nothing to show or hide
     EXPECT_TRUE(p.drainEvents().empty());
 
-    p.set(s.style, pw::kStyleComboSplit);
+    p.set(s.style, pw::toInt(pw::Style::ComboSplit));
     p.drainEvents();
     p.set(s.direction, 4);
     EXPECT_EQ(p.drainEvents(), (std::map<uint32_t, uint64_t>{{key(s.angle), ffgl::kEventVisibility}}));
@@ -380,18 +380,18 @@ TEST(StyleVisibility, HostIsToldOnlyOfWhatChanged) {
 
 TEST(StyleSync, MirrorsThePaletteOnce) {
     StylePlugin p;
-    EXPECT_TRUE(pw::syncStyleColors(p, p.style)) << "defaults differ from the palette";
-    const pw::Rgb a = pw::slotColor(p, p.style.slots, 0);
-    const pw::Rgb b = pw::slotColor(p, p.style.slots, 1);
-    const pw::Rgb c = pw::slotColor(p, p.style.slots, 2);
+    EXPECT_TRUE(pw::syncStyleColors(p, p.block)) << "defaults differ from the palette";
+    const pw::Rgb a = pw::slotColor(p, p.block.slots(), 0);
+    const pw::Rgb b = pw::slotColor(p, p.block.slots(), 1);
+    const pw::Rgb c = pw::slotColor(p, p.block.slots(), 2);
     EXPECT_NEAR(a.r, 84.0f / 255.0f, 1e-4f);
     EXPECT_NEAR(a.g, 42.0f / 255.0f, 1e-4f);
     EXPECT_NEAR(b.r, 251.0f / 255.0f, 1e-4f);
     EXPECT_NEAR(c.b, a.b, 1e-4f) << "slot C repeats colour 1";
-    EXPECT_FALSE(pw::syncStyleColors(p, p.style)) << "already in step";
+    EXPECT_FALSE(pw::syncStyleColors(p, p.block)) << "already in step";
 
     p.set(p.style.palette, 0);  // custom keeps the slots in use: the count is pinned to 2
-    EXPECT_TRUE(pw::syncStyleColors(p, p.style));
+    EXPECT_TRUE(pw::syncStyleColors(p, p.block));
     EXPECT_EQ(p.optionIndex(static_cast<uint32_t>(p.style.slots.countParam)), 2);
 }
 

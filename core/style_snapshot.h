@@ -11,9 +11,9 @@
 namespace pw {
 
 struct StyleSnapshot {
-    int32_t style;        // "Style" option index
-    int32_t mode;         // "Mode" option index
-    int32_t layout;       // "Layout" option index
+    int32_t style;        // "Style" option index (Style)
+    int32_t mode;         // "Mode" option index (Mode)
+    int32_t layout;       // "Layout" option index (Layout)
     int32_t colourCount;  // palette colours in use, 1..8
     float phase;          // clock phase in single precision
     float phaseStep;      // phase change this frame; 0 on a restart or a jump of 1 or more
@@ -37,20 +37,6 @@ struct StyleSnapshot {
     float height;
     float palette[8][3];  // RGB; entries from colourCount on repeat the last colour in use
 };
-
-// The state before any frame: one colour of a Combo Split at neutral shape
-// and colour controls.
-constexpr StyleSnapshot initialStyleSnapshot() {
-    StyleSnapshot s{};
-    s.style = 1;
-    s.colourCount = 1;
-    s.scale = s.count = s.bands = 1.0f;
-    s.softness = s.tail = s.stripPos = 0.5f;
-    s.stripSize = 0.12f;
-    s.brightness = s.saturation = 1.0f;
-    s.width = s.height = 1.0f;
-    return s;
-}
 
 static_assert(std::is_standard_layout_v<StyleSnapshot> && std::is_trivially_copyable_v<StyleSnapshot>);
 static_assert(sizeof(StyleSnapshot) == 192);

@@ -1,0 +1,39 @@
+// The effect's own option lists: C++ enumerations, the labels hosts show and
+// save (never rename or reorder), and the shader's constants (APPLY_HUE,
+// MAP_MODE_POSTERIZE, ...) generated from the same lists.
+#pragma once
+
+#include "core/enum_list.h"
+
+// clang-format off
+#define PW_ENUM_SOURCE_COLOR(X)    \
+    X(Off, "Off")                  \
+    X(OwnStyle, "Own Style")       \
+    X(FollowA, "Follow A")         \
+    X(FollowB, "Follow B")         \
+    X(FollowC, "Follow C")         \
+    X(FollowD, "Follow D")
+
+// How the Source Color stage paints the picture.
+#define PW_ENUM_APPLY(X)           \
+    X(Colorize, "Colorize")        \
+    X(Multiply, "Multiply")        \
+    X(Hue, "Hue")                  \
+    X(Fill, "Fill")
+
+#define PW_ENUM_MAP_MODE(X)              \
+    X(Off, "Off")                        \
+    X(Duotone, "Duotone")                \
+    X(GradientMap, "Gradient Map")       \
+    X(Posterize, "Posterize")            \
+    X(SevenColorRun, "7 Color Run")      \
+    X(PaletteRun, "Palette Run")
+// clang-format on
+
+namespace pw {
+
+PW_DEFINE_ENUM(SourceColor, PW_ENUM_SOURCE_COLOR)
+PW_DEFINE_ENUM(Apply, PW_ENUM_APPLY)
+PW_DEFINE_ENUM(MapMode, PW_ENUM_MAP_MODE)
+
+}  // namespace pw

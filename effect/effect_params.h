@@ -1,0 +1,110 @@
+// The effect's parameters: five groups, Source Color (paint with a colour
+// style), the style block of its own style, Color, Tone and Palette Map.
+// Hosts save the names and labels in their compositions: never rename or
+// reorder a row.
+#pragma once
+
+#include <cstdint>
+
+#include "core/param_table.h"
+#include "core/value_curves.h"
+#include "effect/effect_enums.h"
+#include "effect/effect_uniforms.h"
+#include "styles/palettes.h"
+#include "styles/style_params.h"
+#include "styles/style_uniforms.h"
+
+namespace pw {
+
+enum class EffectParam : int32_t {
+    SourceColor,
+    Apply,
+    SourceMix,
+    Style,  // the style block, "Style Palette" naming its palette
+    ColorMix,
+    Color,
+    InvertRgb,
+    Saturation,
+    MixColorize,
+    Colorize,
+    HueRotate,
+    HueRun,
+    GainR,
+    GainG,
+    GainB,
+    Exposure,
+    Contrast,
+    Gamma,
+    Darken,
+    Temperature,
+    Tint,
+    Blackout,
+    MapMode,
+    Palette,
+    SevenColors,
+    MapColorSlots,  // "Map Color Count" and "Map Color A" to "Map Color H"
+    MapMix,
+    MapSpeed,
+    MapBpmSync,
+    MapAngle,
+    MapSoftness,
+    MapReverse,
+    End
+};
+
+// "Gamma" as the power it applies: 0.25 to 4, 1 at the middle.
+float gammaPower(float v);
+
+// Labels of the Palette Map's palette option: the custom entry, then every palette.
+extern const PaletteLabels mapPaletteLabels;
+// Map Color A to H before the first sync: a dark navy and an orange, six bright hues, white.
+inline constexpr float kMapSlotDefaults[kColorSlotCount][3] = {
+    {0.62f, 0.90f, 0.35f}, {0.08f, 0.85f, 1.0f}, {0.95f, 0.80f, 1.0f}, {0.50f, 0.85f, 1.0f},
+    {0.75f, 0.80f, 1.0f},  {0.30f, 0.85f, 1.0f}, {0.15f, 0.90f, 1.0f}, {0.00f, 0.00f, 1.0f},
+};
+
+inline constexpr ParamTable<StyleParam> kEffectStyleParams = styleParamTable("Style Palette");
+
+inline constexpr ParamTable<EffectParam> kEffectParams(ParamTable<EffectParam>::Rows{{
+    optionParam("Source Color", SourceColor::Off, "Source Color"),
+    optionParam("Apply", Apply::Colorize, "Source Color"),
+    feeds(floatParam("Source Mix", 1.0f, "Source Color", kDisplayPercent), uniform::uSrcMix),
+    blockParam(kEffectStyleParams.rows()),
+    floatParam("Color Mix", 0.0f, "Color", kDisplayPercent),
+    colorParam("Color", 0.0f, 0.0f, 1.0f, "Color"),
+    feeds(toggleParam("Invert RGB", false, "Color"), uniform::uInvert),
+    feeds(floatParam("Saturation", 0.5f, "Color", kDisplayPercent2, doubled), uniform::uSat),
+    floatParam("Mix Colorize", 0.0f, "Color", kDisplayPercent),
+    colorParam("Colorize", 0.0f, 1.0f, 1.0f, "Color"),
+    floatParam("Hue Rotate", 0.0f, "Color", kDisplayDegrees),
+    floatParam("Hue Run", 0.0f, "Color", kDisplaySpeed, speedCurve),
+    floatParam("R", 0.5f, "Color", kDisplayByte, doubled),
+    floatParam("G", 0.5f, "Color", kDisplayByte, doubled),
+    floatParam("B", 0.5f, "Color", kDisplayByte, doubled),
+    feeds(floatParam("Exposure", 0.5f, "Tone", kDisplayStops, scaleFactor), uniform::uExposure),
+    feeds(floatParam("Contrast", 0.5f, "Tone", kDisplayPercent2, doubled), uniform::uContrast),
+    feeds(floatParam("Gamma", 0.5f, "Tone", kDisplayCustom, gammaPower), uniform::uGamma),
+    feeds(floatParam("Darken", 0.0f, "Tone", kDisplayPercent), uniform::uDarken),
+    feeds(floatParam("Temperature", 0.5f, "Tone", kDisplaySigned, signedUnit), uniform::uTemp),
+    feeds(floatParam("Tint", 0.5f, "Tone", kDisplaySigned, signedUnit), uniform::uTint),
+    feeds(floatParam("Blackout", 0.0f, "Tone", kDisplayPercent), uniform::uBlackout),
+    optionParam("Map Mode", MapMode::Off, "Palette Map"),
+    optionParam("Palette",
+                OptionList{mapPaletteLabels.data(), kPaletteCount, paletteGroupStarts.data(),
+                           static_cast<int32_t>(paletteGroupStarts.size())},
+                paletteIndex("Combo Navy x Orange"), "Palette Map"),
+    optionParam("7 Colors", OptionList{sevenColorSetNames.data(), kSevenColorSetCount}, 0, "Palette Map"),
+    colorSlotsParam("Map Color Count", "Map Color", "Palette Map", kMapSlotDefaults),
+    feeds(floatParam("Map Mix", 1.0f, "Palette Map", kDisplayPercent), uniform::uMapMix),
+    floatParam("Map Speed", 0.5f, "Palette Map", kDisplaySpeed, speedCurve),
+    optionParam("Map BPM Sync", BpmSync::Off, "Palette Map"),
+    floatParam("Map Angle", 0.0f, "Palette Map", kDisplayDegrees, angleRadians),
+    feeds(floatParam("Map Softness", 0.5f, "Palette Map", kDisplayPercent), uniform::uMapSoft),
+    toggleParam("Map Reverse", false, "Palette Map"),
+}});
+static_assert(kEffectParams.hostCount() == 126);
+
+constexpr uint32_t paramIndex(EffectParam row) { return kEffectParams.offset(row); }
+constexpr const ParamDef& paramDef(EffectParam row) { return kEffectParams[row]; }
+
+}  // namespace pw

@@ -1,0 +1,54 @@
+// The uniforms of the effect's main section (X(glslType, name, arraySize));
+// the shader declares them from this list. The Source Color stage's uniforms
+// are only active in the program variant that has the stage.
+#pragma once
+
+#include "core/uniform_list.h"
+
+// clang-format off
+#define PW_UNIFORMS_EFFECT(X)   \
+    X(vec2, uMaxUV, 1)          \
+    X(vec2, uRes, 1)            \
+    X(float, uInvert, 1)        \
+    X(float, uExposure, 1)      \
+    X(float, uContrast, 1)      \
+    X(float, uDarken, 1)        \
+    X(float, uGamma, 1)         \
+    X(vec3, uGain, 1)           \
+    X(float, uTemp, 1)          \
+    X(float, uTint, 1)          \
+    X(float, uHue, 1)           \
+    X(mat3, uHueM, 1)           \
+    X(float, uColorizeMix, 1)   \
+    X(vec3, uColorize, 1)       \
+    X(float, uColorMix, 1)      \
+    X(vec3, uColor, 1)          \
+    X(int, uMapMode, 1)         \
+    X(float, uMapMix, 1)        \
+    X(vec3, uMapPal, 8)         \
+    X(int, uMapPalN, 1)         \
+    X(float, uMapPhase, 1)      \
+    X(vec2, uMapDir, 1)         \
+    X(float, uMapSoft, 1)       \
+    X(float, uBlackout, 1)      \
+    X(int, uSrcOn, 1)           \
+    X(int, uApply, 1)           \
+    X(float, uSrcMix, 1)        \
+    X(float, uSrcBright, 1)     \
+    X(float, uSrcSat, 1)        \
+    X(mat3, uSrcHueMat, 1)
+// clang-format on
+
+namespace pw {
+
+struct EffectUniforms {
+    PW_UNIFORMS_EFFECT(PW_UNIFORM_LOCATION_FIELD)
+};
+
+namespace uniform {
+PW_UNIFORMS_EFFECT(PW_UNIFORM_NAME)
+}
+
+EffectUniforms lookupEffectUniforms(uint32_t program);
+
+}  // namespace pw
