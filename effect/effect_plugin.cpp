@@ -10,7 +10,7 @@ namespace pw {
 namespace {
 
 constexpr const char* kCustomMapLabel = "Custom (Color + Colorize)";
-constexpr int32_t kDefaultMapPalette = 4;  // "Combo Navy x Orange"
+constexpr int32_t kDefaultMapPalette = paletteIndex("Combo Navy x Orange");
 
 // Map Color A to H before the first sync: a dark navy and an orange, six bright hues, white.
 constexpr float kMapSlotDefaults[kColorSlotCount][3] = {

@@ -42,6 +42,7 @@ constexpr std::array<CountRange, kStyleCount> kCountRanges{{
 static_assert(kCountRanges.back().low > 0.0f, "a range for every style");
 
 constexpr const char* kCustomPaletteLabel = "Custom (own colors)";
+constexpr int32_t kDefaultPalette = paletteIndex("Combo Royal x Peach");
 
 uint32_t u(int32_t index) { return static_cast<uint32_t>(index); }
 int32_t i32(uint32_t index) { return static_cast<int32_t>(index); }
@@ -52,7 +53,7 @@ void declareStyleParams(PWPlugin& plugin, StyleParams& params, const char* palet
     const PaletteLabels palettes = paletteLabels(kCustomPaletteLabel);
     params.style = i32(plugin.declareOption("Style", kStyleLabels.data(), kStyleCount, kStyleComboSplit, "Style"));
     params.palette =
-        i32(plugin.declareOption(paletteName, palettes.data(), kPaletteCount, defaultPaletteIndex(palettes), "Style",
+        i32(plugin.declareOption(paletteName, palettes.data(), kPaletteCount, kDefaultPalette, "Style",
                                  paletteGroupStarts.data(), static_cast<int32_t>(paletteGroupStarts.size())));
     params.colors = i32(plugin.declareOption("Colors", sevenColorSetNames.data(), kSevenColorSetCount, 0, "Style"));
     plugin.declareColorSlots(params.slots, "Color Count", "Color", "Style", kSlotDefaults);

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace pw {
@@ -33,28 +38,41 @@ TEST(PaletteLabels, SevenColorSetNamesInTableOrder) {
     EXPECT_STREQ(sevenColorSetNames.back(), "Club 7");
 }
 
-TEST(PaletteLabels, DefaultIndexFindsComboRoyalByExactName) {
-    EXPECT_EQ(defaultPaletteIndex(paletteLabels("Custom (own colors)")), 1);
+TEST(PaletteIndex, FindsPalettesByExactName) {
+    static_assert(paletteIndex("Combo Royal x Peach") == 1, "usable in constant expressions");
+    EXPECT_EQ(paletteIndex("Combo Royal x Peach"), 1);
 
     struct Case {
-        const char* what;
-        int index;          // where the test label goes, replacing what was there
-        const char* label;
+        const char* name;
         int expected;
     };
     const Case cases[] = {
-        {"found elsewhere", 5, "Combo Royal x Peach", 5},
-        {"name missing", 1, "Combo Royal x Peach ", 1},
-        {"prefix only", 1, "Combo Royal", 1},
-        {"missing, null label", 1, nullptr, 1},
+        {"Combo Navy x Orange", 4},
+        {"Rainbow 7", 49},  // the palette; the seven-colour set of that name is another table
+        {"Mono White", 62},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PaletteLabels labels = paletteLabels("Custom (own colors)");
-        labels[1] = "Moved";
-        labels[static_cast<std::size_t>(c.index)] = c.label;
-        EXPECT_EQ(defaultPaletteIndex(labels), c.expected);
-    }
+    for (const Case& c : cases) EXPECT_EQ(paletteIndex(c.name), c.expected) << c.name;
+
+    // In a constant expression these do not compile; at run time they throw.
+    for (const char* missing : {"Combo Royal x Peach ", "Combo Royal", "combo royal x peach", ""})
+        EXPECT_THROW(paletteIndex(missing), std::out_of_range) << '"' << missing << '"';
+}
+
+TEST(PaletteIndex, FirstPaletteStartingWithFindsTheEarliestMatch) {
+    struct Case {
+        const char* prefix;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Combo ", 1},
+        {"Cl", 44},  // "Clip ..." comes before "Club Neon"
+        {"Space Dwarf", 31},
+        {"Rainbow 7", 49},
+    };
+    for (const Case& c : cases) EXPECT_EQ(firstPaletteStartingWith(c.prefix), c.expected) << c.prefix;
+
+    for (const char* missing : {"Space Dwarfs", "red ", "Combo  "})
+        EXPECT_THROW(firstPaletteStartingWith(missing), std::out_of_range) << '"' << missing << '"';
 }
 
 TEST(PaletteGroups, EachStartOpensItsFamilyOfNames) {
@@ -131,6 +149,45 @@ TEST(SevenColorSets, ColoursAsListed) {
         const SevenColorSet& set = sevenColorSets[static_cast<std::size_t>(c.set)];
         EXPECT_STREQ(set.name, c.name);
         expectRgb(set.colours[c.slot], c.r, c.g, c.b);
+    }
+}
+
+// The tables keep the floats they were first written with: the 8-bit value / 255 printed to six
+// decimals and read back as a float literal.
+TEST(PaletteData, ChannelIsTheByteOver255ToSixDecimals) {
+    static_assert(palette_data::channel(122) == 0.478431f);
+    for (int v = 0; v <= 255; ++v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.6f", v / 255.0);
+        EXPECT_EQ(palette_data::channel(static_cast<uint8_t>(v)), std::strtof(text, nullptr)) << v;
+    }
+}
+
+TEST(PaletteData, UnusedSlotsRepeatTheLastListedColour) {
+    using palette_data::Rgb8;
+    constexpr Rgb8 two[] = {{10, 20, 30}, {40, 50, 60}};
+    constexpr Rgb8 five[] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}};
+    constexpr Rgb8 eight[] = {{0, 255, 1},   {36, 219, 2}, {72, 183, 3}, {108, 147, 4},
+                              {144, 111, 5}, {180, 75, 6}, {216, 39, 7}, {252, 3, 8}};
+    struct Case {
+        PaletteSet built;
+        const Rgb8* listed;
+        int count;
+    };
+    const Case cases[] = {
+        {palette_data::palette("two", two), two, 2},
+        {palette_data::palette("five", five), five, 5},
+        {palette_data::palette("eight", eight), eight, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.built.name);
+        EXPECT_EQ(c.built.count, c.count);
+        for (int slot = 0; slot < kPaletteSlots; ++slot) {
+            const Rgb8& want = c.listed[std::min(slot, c.count - 1)];
+            const float expected[3] = {palette_data::channel(want.r), palette_data::channel(want.g),
+                                       palette_data::channel(want.b)};
+            for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(c.built.colours[slot][ch], expected[ch]) << "slot " << slot;
+        }
     }
 }
 
