@@ -478,6 +478,8 @@ TEST_P(HostileCalls, BrokenFrameStructures) {
     const FFGLTextureStruct zeroAllocation{good.Width, good.Height, 0, 0, good.Handle};
     const FFGLTextureStruct huge{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, good.Handle};
     const FFGLTextureStruct noName{good.Width, good.Height, good.HardwareWidth, good.HardwareHeight, 0};
+    // A name no texture was ever made under: binding it would fail and leave an error.
+    const FFGLTextureStruct notATexture{good.Width, good.Height, good.HardwareWidth, good.HardwareHeight, 987654u};
     auto padded = pw::host::InputTexture::create(20, 10, nullptr, kW, kH, pw::host::Rgba8{255, 0, 255, 255});
     ASSERT_TRUE(padded) << padded.error();
 
@@ -496,6 +498,7 @@ TEST_P(HostileCalls, BrokenFrameStructures) {
         {"a zero texture size", 1, true, {&zeroAllocation}, true},
         {"sizes far beyond the texture", 1, true, {&huge}, true},
         {"texture name 0", 1, true, {&noName}, true},
+        {"a name that is no texture", 1, true, {&notATexture}, false},
         {"a padded texture", 1, true, {&padded->desc()}, true},
         {"three inputs, some null", 3, true, {&good, nullptr, &good}, true},
     };
@@ -515,6 +518,19 @@ TEST_P(HostileCalls, BrokenFrameStructures) {
         instance->clearGlStateViolations();
     }
     EXPECT_EQ(instance->processFrame(target, {&padded->desc()}), ffgl::kSuccess) << "a padded picture";
+}
+
+TEST_P(HostileCalls, AnInputThatIsNoTextureDrawsNothing) {
+    if (!GetParam().hasInput) GTEST_SKIP() << "a source reads no input";
+    auto instance = instantiate(module, kW, kH);
+    ASSERT_TRUE(instance);
+    FFGLTextureStruct bogus = picture.desc();
+    bogus.Handle = 987654u;
+    target.clear(0.25f, 0.5f, 0.75f, 1.0f);
+    const std::vector<uint8_t> before = target.readRgba8();
+    EXPECT_EQ(instance->processFrame(target, {&bogus}), ffgl::kFailure);
+    EXPECT_EQ(target.readRgba8(), before) << "the target is as the host left it";
+    EXPECT_TRUE(instance->glStateViolations().empty()) << "no GL error left behind";
 }
 
 TEST_P(HostileCalls, OddButLegalHostBehaviour) {
