@@ -32,13 +32,13 @@ constexpr double kFrame = 1.0 / 60.0;
 // A plug-in object with the style block, wired as both plug-in classes wire it.
 class StyleBenchPlugin : public pw::PWPlugin {
 public:
-    StyleBenchPlugin() : PWPlugin(false) {
-        pw::declareStyleParams(*this, style, "Palette");
+    StyleBenchPlugin() : PWPlugin(false), style(*this, table, declareParams(table)) {
         pw::updateStyleVisibility(*this, style, true, false);
     }
-    void setRow(int32_t row, float v) { setFloat(static_cast<uint32_t>(row), v); }
+    void setRow(pw::StyleParam row, float v) { setFloat(style.index(row), v); }
 
-    pw::StyleParams style;
+    static constexpr pw::ParamTable<pw::StyleParam> table = pw::styleParamTable("Palette");
+    pw::StyleBlock style;
     pw::StyleClock clock;
     pw::StyleSnapshot snapshot{};
 };
@@ -56,17 +56,17 @@ BENCHMARK(advanceClockCase)->Name("advanceClock (after set time)");
 
 void syncColorSlotsCase(benchmark::State& state) {
     StyleBenchPlugin p;
-    const pw::StyleColors c = pw::resolveStyleColors(p, p.style.slots, 1, 1, 0);
-    pw::syncColorSlots(p, p.style.slots, c.identity, c.custom, c.count, c.colours);  // first sync writes
+    const pw::PaletteColors c = pw::resolveStyleColors(p, p.style.slots(), pw::Style::ComboSplit, 1, 0);
+    pw::syncColorSlots(p, p.style.slots(), c.identity, c.custom, c.count, c.colours);  // first sync writes
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pw::syncColorSlots(p, p.style.slots, c.identity, c.custom, c.count, c.colours));
+        benchmark::DoNotOptimize(pw::syncColorSlots(p, p.style.slots(), c.identity, c.custom, c.count, c.colours));
     }
 }
 BENCHMARK(syncColorSlotsCase)->Name("syncColorSlots, steady");
 
 void updateStyleFrameCase(benchmark::State& state) {
     StyleBenchPlugin p;
-    p.setRow(p.style.style, static_cast<float>(state.range(0)));
+    p.setRow(pw::StyleParam::Style, static_cast<float>(state.range(0)));
     for (auto _ : state) {
         pw::updateStyleFrame(p, p.style, p.clock, kFrame, 1920, 1080, p.snapshot);
         benchmark::DoNotOptimize(p.snapshot);
