@@ -13,8 +13,6 @@ namespace pw {
 
 namespace {
 
-constexpr int32_t kMaxBlurSamples = 6;
-
 // Width of stepEase's ramp as a fraction of a band.
 float rampWidth(float s) {
     if (s < 0.0f) return 0.002f;

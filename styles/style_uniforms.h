@@ -39,6 +39,9 @@
     X(float, uBlurT, 1)         \
     X(int, uBlurN, 1)
 
+// Motion blur never takes more samples than this.
+#define PW_CONSTANTS_STYLE(X) X(MaxBlurSamples, 6)
+
 // The source's final colour controls, applied by finishColor in the common unit.
 #define PW_UNIFORMS_FINISH(X)   \
     X(float, uBright, 1)        \
@@ -47,6 +50,8 @@
 // clang-format on
 
 namespace pw {
+
+PW_CONSTANTS_STYLE(PW_CONSTANT)
 
 struct StyleUniforms {
     PW_UNIFORMS_STYLE(PW_UNIFORM_LOCATION_FIELD)

@@ -254,7 +254,7 @@ vec3 styleColorAt(vec2 uv) {
 }
 
 // The style at uT, or the average over the phases passed during the frame,
-// centred on uT, when the CPU asks for motion blur (never more than 6 samples).
+// centred on uT, when the CPU asks for motion blur (never more than MAX_BLUR_SAMPLES).
 vec3 styleColor(vec2 uv) {
     if (uBlurN <= 1) {
         gT = uT;
@@ -262,7 +262,7 @@ vec3 styleColor(vec2 uv) {
     }
     float n = float(uBlurN);
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < 6 && i < uBlurN; ++i) {
+    for (int i = 0; i < MAX_BLUR_SAMPLES && i < uBlurN; ++i) {
         gT = uT - uBlurT * ((float(i) + 0.5) / n - 0.5);
         sum += styleColorAt(uv);
     }
