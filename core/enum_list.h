@@ -12,7 +12,7 @@
 namespace pw {
 
 template <class E>
-struct EnumLabels;
+struct EnumInfo;
 
 template <class E>
 constexpr int32_t enumCount() {
@@ -21,7 +21,13 @@ constexpr int32_t enumCount() {
 
 template <class E>
 constexpr const auto& enumLabels() {
-    return EnumLabels<E>::labels;
+    return EnumInfo<E>::labels;
+}
+
+// The enumerators' own names ("ComboSplit"), in order.
+template <class E>
+constexpr const auto& enumNames() {
+    return EnumInfo<E>::names;
 }
 
 template <class E>
@@ -33,10 +39,13 @@ constexpr int32_t toInt(E e) {
 
 #define PW_ENUM_ENUMERATOR(name, label) name,
 #define PW_ENUM_LABEL(name, label) label,
+#define PW_ENUM_NAME(name, label) #name,
 // In namespace pw.
-#define PW_DEFINE_ENUM(Type, LIST)                                                                            \
-    enum class Type : int32_t { LIST(PW_ENUM_ENUMERATOR) Count };                                              \
-    template <>                                                                                               \
-    struct EnumLabels<Type> {                                                                                 \
-        static constexpr std::array<const char*, static_cast<std::size_t>(Type::Count)> labels{LIST(PW_ENUM_LABEL)}; \
+#define PW_DEFINE_ENUM(Type, LIST)                                                           \
+    enum class Type : int32_t { LIST(PW_ENUM_ENUMERATOR) Count };                             \
+    template <>                                                                              \
+    struct EnumInfo<Type> {                                                                  \
+        using Strings = std::array<const char*, static_cast<std::size_t>(Type::Count)>;      \
+        static constexpr Strings labels{LIST(PW_ENUM_LABEL)};                                \
+        static constexpr Strings names{LIST(PW_ENUM_NAME)};                                  \
     };

@@ -24,12 +24,12 @@ public:
             locations_[i] = uniformLocation(program, table.rows()[i].uniform);
     }
 
-    // The table was declared from host index `first`; its program is current.
-    void upload(const PWPlugin& plugin, const ParamTable<E>& table, uint32_t first) const {
+    // `table` is the plug-in's own, declared from host index 0; the program is current.
+    void upload(const PWPlugin& plugin, const ParamTable<E>& table) const {
         for (size_t i = 0; i < ParamTable<E>::kRows; ++i) {
             const ParamDef& row = table.rows()[i];
             if (row.uniform == nullptr) continue;
-            const float v = plugin.value(first + table.offset(static_cast<E>(i)));
+            const float v = plugin.value(table.offset(static_cast<E>(i)));
             setFloatUniform(locations_[i], row.mapped(v));
         }
     }

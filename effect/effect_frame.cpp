@@ -134,7 +134,7 @@ bool PrismwellEffect::followLink(int32_t link) {
 void PrismwellEffect::setEffectUniforms(int32_t variant, const FFGLTextureStruct& input,
                                         const PaletteColors& mapColours, bool stageOn) const {
     const EffectUniforms& u = effectUniforms[variant];
-    rowUniforms[variant].upload(*this, kEffectParams, 0);
+    rowUniforms[variant].upload(*this, kEffectParams);
 
     const float w = pictureSize(input.Width), h = pictureSize(input.Height);
     glUniform2f(u.uMaxUV, w / pictureSize(input.HardwareWidth), h / pictureSize(input.HardwareHeight));

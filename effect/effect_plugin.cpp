@@ -37,7 +37,10 @@ std::string PrismwellEffect::customDisplay(uint32_t index, float value) {
 void PrismwellEffect::onParamChanged(uint32_t index) {
     for (EffectParam row : {EffectParam::SourceColor, EffectParam::MapMode, EffectParam::Palette,
                             EffectParam::SevenColors, EffectParam::MapColorSlots})
-        if (index == paramIndex(row)) return updateEffectVisibility(true);
+        if (index == paramIndex(row)) {
+            updateEffectVisibility(true);
+            return;
+        }
     if (isStyleVisibilityParam(style, index)) updateEffectVisibility(true);
 }
 

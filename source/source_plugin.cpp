@@ -56,7 +56,7 @@ uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
     const Mat3 hue = hueRotationMatrix(snapshot.hueShift);
     glUseProgram(p);
     uploadStyleUniforms(styleUniforms, snapshot);
-    rowUniforms.upload(*this, kSourceParams, 0);
+    rowUniforms.upload(*this, kSourceParams);
     glUniformMatrix3fv(finishUniforms.uHueMat, 1, GL_TRUE, hue.data());
     drawScreenQuad(screenQuad);
     glUseProgram(0);
