@@ -18,18 +18,18 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/shaders/floor_frag.h"
 #include "core/link_table.h"
 #include "core/screen_quad.h"
 #include "core/shader_program.h"
 #include "host/render_target.h"
-#include "bench/shaders/floor_frag.h"
 #include "styles/style_uniforms.h"
 
 namespace {
 
 using namespace pwbench;
-using pw::host::Instance;
 using pw::host::InputTexture;
+using pw::host::Instance;
 using pw::host::RenderTarget;
 
 constexpr uint32_t kW = 1920, kH = 1080;
@@ -42,7 +42,7 @@ struct Options {
 
 struct FrameRow {
     std::string name;
-    double target = 0.0;  // ratio to the floor; 0 = reported only
+    double target = 0.0;            // ratio to the floor; 0 = reported only
     std::function<void()> prepare;  // untimed work before each frame (a followed source)
     std::function<void()> draw;     // the timed frame, without the glFinish
     std::vector<double> samples;    // ms
@@ -70,16 +70,16 @@ std::vector<uint8_t> testPicture() {
 
 // The floor: the plug-ins' quad and vertex shader, our one-read fragment.
 struct Floor {
-    uint32_t program = 0;
+    pw::GlProgram program;
     pw::ScreenQuad quad;
 
     bool init() {
         program = pw::buildProgram(pw::kVertexShader, kFloorFragmentGlsl);
-        return program != 0 && pw::initScreenQuad(quad);
+        return program && pw::initScreenQuad(quad);
     }
     void draw(const RenderTarget& target, uint32_t texture) const {
         target.bind();
-        glUseProgram(program);
+        glUseProgram(program.get());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         pw::drawScreenQuad(quad);
@@ -89,7 +89,7 @@ struct Floor {
     }
     void release() {
         pw::releaseScreenQuad(quad);
-        glDeleteProgram(program);
+        program.reset();
     }
 };
 
@@ -122,8 +122,8 @@ struct SourceCase {
 
 std::vector<SourceCase> sourceCases() {
     const char* styles[] = {"Solid", "Combo Split", "Gradient", "Radial", "Angular", "60-30-10"};
-    const char* modes[] = {"Run",   "Wave",  "Jump",   "Fade",     "Strobe",  "Chase",
-                           "Rings", "Spin",  "Breath", "Segments", "Twinkle", "Fill"};
+    const char* modes[] = {"Run",   "Wave", "Jump",   "Fade",     "Strobe",  "Chase",
+                           "Rings", "Spin", "Breath", "Segments", "Twinkle", "Fill"};
     // Moving patterns blur; these modes move their colour edges across the frame.
     const char* blurModes[] = {"Run", "Wave", "Chase", "Rings", "Spin"};
     // Still: one sample whatever the style. Blurred: fastest speed, most edges, hard edges.
@@ -167,12 +167,18 @@ struct EffectCase {
 std::vector<EffectCase> effectCases() {
     // One setting per stage that turns it on; all together with Gradient Map.
     const std::vector<std::pair<std::string, Setting>> stages = {
-        {"Color Mix", number("Color Mix", 0.5f)},       {"Invert RGB", number("Invert RGB", 1.0f)},
-        {"Exposure", number("Exposure", 0.7f)},         {"Contrast", number("Contrast", 0.7f)},
-        {"Darken", number("Darken", 0.3f)},             {"Gamma", number("Gamma", 0.7f)},
-        {"R/G/B gains", number("R", 0.7f)},             {"Temperature", number("Temperature", 0.7f)},
-        {"Tint", number("Tint", 0.7f)},                 {"Saturation", number("Saturation", 0.7f)},
-        {"Hue Rotate", number("Hue Rotate", 0.25f)},    {"Colorize", number("Mix Colorize", 0.5f)},
+        {"Color Mix", number("Color Mix", 0.5f)},
+        {"Invert RGB", number("Invert RGB", 1.0f)},
+        {"Exposure", number("Exposure", 0.7f)},
+        {"Contrast", number("Contrast", 0.7f)},
+        {"Darken", number("Darken", 0.3f)},
+        {"Gamma", number("Gamma", 0.7f)},
+        {"R/G/B gains", number("R", 0.7f)},
+        {"Temperature", number("Temperature", 0.7f)},
+        {"Tint", number("Tint", 0.7f)},
+        {"Saturation", number("Saturation", 0.7f)},
+        {"Hue Rotate", number("Hue Rotate", 0.25f)},
+        {"Colorize", number("Mix Colorize", 0.5f)},
         {"Blackout", number("Blackout", 0.3f)},
     };
     std::vector<EffectCase> out;
@@ -192,7 +198,8 @@ std::vector<EffectCase> effectCases() {
                    {option("Source Color", "Own Style"), option("Style", "Combo Split"), number("Count", 0.7334f)},
                    2.5});
     out.push_back({"Effect Own Style, 7 Color Run",
-                   {option("Source Color", "Own Style"), option("Style", "7 Color"), option("Mode", "Run")}, 2.5});
+                   {option("Source Color", "Own Style"), option("Style", "7 Color"), option("Mode", "Run")},
+                   2.5});
     return out;
 }
 
@@ -200,10 +207,14 @@ Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i];
-        if (k == "--rounds") o.rounds = std::max(1, std::atoi(argv[i + 1]));
-        else if (k == "--frames") o.frames = std::max(1, std::atoi(argv[i + 1]));
-        else if (k == "--warmup") o.warmup = std::max(0, std::atoi(argv[i + 1]));
-        else if (k == "--only") o.only = argv[i + 1];
+        if (k == "--rounds")
+            o.rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (k == "--frames")
+            o.frames = std::max(1, std::atoi(argv[i + 1]));
+        else if (k == "--warmup")
+            o.warmup = std::max(0, std::atoi(argv[i + 1]));
+        else if (k == "--only")
+            o.only = argv[i + 1];
     }
     return o;
 }
@@ -233,8 +244,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<FrameRow> rows;
-    rows.push_back({"Floor: one texture read + write", 0.0, nullptr,
-                    [&] { floor.draw(*target, input->texture()); }, {}, {}});
+    rows.push_back(
+        {"Floor: one texture read + write", 0.0, nullptr, [&] { floor.draw(*target, input->texture()); }, {}, {}});
     auto wanted = [&](const std::string& name) { return opt.only.empty() || name.find(opt.only) != std::string::npos; };
 
     // Source rows. Each instance publishes on Link A while it warms up, so its
@@ -271,9 +282,9 @@ int main(int argc, char** argv) {
         Driven probe{instantiate(effectModule, kW, kH), 0.0};
         probe.frame(*target, inputs);
         glFinish();
-        const pw::host::Rgba8 px = target->readPixel(700, 300), in = {picture[(300 * kW + 700) * 4],
-                                                                      picture[(300 * kW + 700) * 4 + 1],
-                                                                      picture[(300 * kW + 700) * 4 + 2], 255};
+        const pw::host::Rgba8 px = target->readPixel(700, 300),
+                              in = {picture[(300 * kW + 700) * 4], picture[(300 * kW + 700) * 4 + 1],
+                                    picture[(300 * kW + 700) * 4 + 2], 255};
         const bool draws = std::abs(px.r - in.r) <= 1 && std::abs(px.g - in.g) <= 1 && std::abs(px.b - in.b) <= 1;
         if (!draws) {
             std::fprintf(stderr, "frames: the effect does not return its input at defaults yet: no effect rows\n");
@@ -285,8 +296,8 @@ int main(int argc, char** argv) {
                 if (!apply(*d.instance, c.settings)) return 2;
                 for (int i = 0; i < opt.warmup; ++i) d.frame(*target, inputs);
                 Driven* dp = &d;
-                rows.push_back({c.name, c.target, nullptr, [dp, &target, &inputs] { dp->frame(*target, inputs); },
-                                {}, {}});
+                rows.push_back(
+                    {c.name, c.target, nullptr, [dp, &target, &inputs] { dp->frame(*target, inputs); }, {}, {}});
             }
             // Following a source at its defaults on Link C; the source's frame is not timed.
             const std::string follow = "Effect following a source (Combo Split)";
@@ -301,8 +312,12 @@ int main(int argc, char** argv) {
                     src->frame(*sourceTarget, none);
                     fx->frame(*target, inputs);
                 }
-                rows.push_back({follow, 2.5, [src, &sourceTarget, &none] { src->frame(*sourceTarget, none); },
-                                [fx, &target, &inputs] { fx->frame(*target, inputs); }, {}, {}});
+                rows.push_back({follow,
+                                2.5,
+                                [src, &sourceTarget, &none] { src->frame(*sourceTarget, none); },
+                                [fx, &target, &inputs] { fx->frame(*target, inputs); },
+                                {},
+                                {}});
             }
         }
     }

@@ -48,11 +48,13 @@ bool acquirePrograms(ProgramBinding& binding, int32_t firstSlot, const char* fra
     ProgramCache& record = recordForCurrentContext();
     bool complete = true;
     for (int32_t i = 0; i < n; ++i) {
-        uint32_t& slot = record.programs[firstSlot + i];
-        if (slot != 0 && glIsProgram(slot) == GL_TRUE) continue;
+        GlProgram& slot = record.programs[firstSlot + i];
+        if (slot && glIsProgram(slot.get()) == GL_TRUE) continue;
+        // A name deleted behind the cache's back is no longer its to delete.
+        slot.abandon();
         const std::string source = variantSource(fragmentSource, preambles != nullptr ? preambles[i] : nullptr);
         slot = buildProgram(kVertexShader, source.c_str());
-        complete = complete && slot != 0;
+        complete = complete && slot;
     }
     ++record.useCount;
     binding.programCache = &record;
@@ -63,7 +65,7 @@ bool acquirePrograms(ProgramBinding& binding, int32_t firstSlot, const char* fra
 
 uint32_t variantProgram(const ProgramBinding& binding, int32_t variant) {
     if (binding.programCache == nullptr || variant < 0 || variant >= binding.variantCount) return 0;
-    return binding.programCache->programs[binding.firstSlot + variant];
+    return binding.programCache->programs[binding.firstSlot + variant].get();
 }
 
 void releasePrograms(ProgramBinding& binding) {
@@ -71,10 +73,7 @@ void releasePrograms(ProgramBinding& binding) {
     ProgramCache* record = binding.programCache;
     if (record == nullptr) return;
     if (--record->useCount <= 0) {
-        for (uint32_t& program : record->programs) {
-            if (program != 0) glDeleteProgram(program);
-            program = 0;
-        }
+        for (GlProgram& program : record->programs) program.reset();
         records.erase(std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.get() == record; }));
     }
     binding.programCache = nullptr;

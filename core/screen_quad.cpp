@@ -8,8 +8,8 @@ namespace {
 
 // u, v, then x, y, z: two triangles covering clip space, uv (0, 0) at the bottom-left.
 constexpr float kQuadVertices[6][5] = {
-    {0.0f, 1.0f, -1.0f, 1.0f, 0.0f},  {1.0f, 1.0f, 1.0f, 1.0f, 0.0f},  {0.0f, 0.0f, -1.0f, -1.0f, 0.0f},
-    {0.0f, 0.0f, -1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f, 0.0f},  {1.0f, 0.0f, 1.0f, -1.0f, 0.0f},
+    {0.0f, 1.0f, -1.0f, 1.0f, 0.0f},  {1.0f, 1.0f, 1.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f, -1.0f, 0.0f},
+    {0.0f, 0.0f, -1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 1.0f, -1.0f, 0.0f},
 };
 static_assert(sizeof kQuadVertices == 120, "6 vertices of 20 bytes");
 constexpr GLsizei kStride = 5 * sizeof(float);
@@ -17,14 +17,14 @@ constexpr GLsizei kStride = 5 * sizeof(float);
 }  // namespace
 
 bool initScreenQuad(ScreenQuad& quad) {
-    glGenVertexArrays(1, &quad.vertexArray);
-    glGenBuffers(1, &quad.vertexBuffer);
-    if (quad.vertexArray == 0 || quad.vertexBuffer == 0) {
+    quad.vertexArray = newVertexArray();
+    quad.vertexBuffer = newBuffer();
+    if (!quad.vertexArray || !quad.vertexBuffer) {
         releaseScreenQuad(quad);
         return false;
     }
-    glBindVertexArray(quad.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, quad.vertexBuffer);
+    glBindVertexArray(quad.vertexArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, quad.vertexBuffer.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof kQuadVertices, kQuadVertices, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(2 * sizeof(float)));
@@ -36,16 +36,15 @@ bool initScreenQuad(ScreenQuad& quad) {
 }
 
 void drawScreenQuad(const ScreenQuad& quad) {
-    if (quad.vertexArray == 0 || quad.vertexBuffer == 0) return;
-    glBindVertexArray(quad.vertexArray);
+    if (!quad.vertexArray || !quad.vertexBuffer) return;
+    glBindVertexArray(quad.vertexArray.get());
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
 }
 
 void releaseScreenQuad(ScreenQuad& quad) {
-    if (quad.vertexBuffer != 0) glDeleteBuffers(1, &quad.vertexBuffer);
-    if (quad.vertexArray != 0) glDeleteVertexArrays(1, &quad.vertexArray);
-    quad = ScreenQuad{};
+    quad.vertexBuffer.reset();
+    quad.vertexArray.reset();
 }
 
 }  // namespace pw

@@ -2,17 +2,18 @@
 // uv (0, 0) at the bottom-left. Each vertex is u, v, x, y, z.
 #pragma once
 
-#include <cstdint>
+#include "core/gl_object.h"
 
 namespace pw {
 
 struct ScreenQuad {
-    uint32_t vertexArray = 0;
-    uint32_t vertexBuffer = 0;
+    GlVertexArray vertexArray;
+    GlBuffer vertexBuffer;
 };
 
 bool initScreenQuad(ScreenQuad& quad);
 void drawScreenQuad(const ScreenQuad& quad);
+// Deletes both names; safe on a quad never made or already released.
 void releaseScreenQuad(ScreenQuad& quad);
 
 }  // namespace pw

@@ -37,34 +37,35 @@ uint32_t compileShader(uint32_t stage, const char* source) {
     return 0;
 }
 
-uint32_t buildProgram(const char* vertexSource, const char* fragmentSource) {
+GlProgram buildProgram(const char* vertexSource, const char* fragmentSource) {
     const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource);
-    if (vs == 0) return 0;
+    if (vs == 0) return {};
     const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
     if (fs == 0) {
         glDeleteShader(vs);
-        return 0;
+        return {};
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "vPosition");
-    glBindAttribLocation(program, 1, "vTex");
-    glLinkProgram(program);
-    glDetachShader(program, vs);
-    glDetachShader(program, fs);
+    GlProgram program(glCreateProgram());
+    const GLuint name = program.get();
+    glAttachShader(name, vs);
+    glAttachShader(name, fs);
+    glBindAttribLocation(name, 0, "vPosition");
+    glBindAttribLocation(name, 1, "vTex");
+    glLinkProgram(name);
+    glDetachShader(name, vs);
+    glDetachShader(name, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
 
     GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    glGetProgramiv(name, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
-        reportFailure("Prismwell: shader link failed: ", program, glGetProgramInfoLog);
-        glDeleteProgram(program);
-        return 0;
+        reportFailure("Prismwell: shader link failed: ", name, glGetProgramInfoLog);
+        program.reset();
+        return {};
     }
-    glUseProgram(program);
-    if (const GLint sampler = glGetUniformLocation(program, "InputTexture"); sampler >= 0) glUniform1i(sampler, 0);
+    glUseProgram(name);
+    if (const GLint sampler = glGetUniformLocation(name, "InputTexture"); sampler >= 0) glUniform1i(sampler, 0);
     glUseProgram(0);
     return program;
 }

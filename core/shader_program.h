@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/gl_object.h"
+
 namespace pw {
 
 // The one vertex shader of every program: passes the quad's position and uv.
@@ -11,8 +13,8 @@ extern const char* const kVertexShader;
 
 // A shader of the given stage, or 0 after logging the failure.
 uint32_t compileShader(uint32_t stage, const char* source);
-// A linked program with "InputTexture" (when used) fixed to unit 0, or 0
-// after logging the failure. Leaves program 0 current.
-uint32_t buildProgram(const char* vertexSource, const char* fragmentSource);
+// A linked program with "InputTexture" (when used) fixed to unit 0, or an
+// empty handle after logging the failure. Leaves program 0 current.
+GlProgram buildProgram(const char* vertexSource, const char* fragmentSource);
 
 }  // namespace pw

@@ -51,8 +51,7 @@ uint32_t PrismwellEffect::glSetup(const FFGLViewportStruct& viewport) {
         }
         return completeGL(viewport);
     }
-    glTeardown();
-    return ffgl::kFailure;
+    return ffgl::kFailure;  // what was taken goes in the tear-down that follows
 }
 
 uint32_t PrismwellEffect::glTeardown() { return releaseGL(); }

@@ -164,7 +164,8 @@ FFMixed instanceCall(CFFGLPlugin* plugin, uint32_t code, FFMixed input) {
             return mixedFromUInt(plugin->setFloat(p->ParameterNumber, floatFromBits(p->NewParameterValue.UIntValue)));
         }
         case kGetParameter:
-            if (!plugin->hasParam(index)) return mixedFromUInt(kFailure);
+            // Out of range reads 0.0: hosts take the answer as a float, and the failure bits are NaN.
+            if (!plugin->hasParam(index)) return mixedFromFloat(0.0f);
             if (plugin->paramType(index) == kParamText) return mixedFromPointer(plugin->getText(index));
             return mixedFromFloat(plugin->getFloat(index));
         case kGetInputStatus: return mixedFromUInt(plugin->inputStatus(index));

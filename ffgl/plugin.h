@@ -14,6 +14,7 @@ public:
     ~CFFGLPlugin() override = default;
 
     // The order of these virtual operations is part of the plug-in object's shape.
+    // A failed set-up is followed by one tear-down, which releases what it took.
     virtual uint32_t glSetup(const FFGLViewportStruct& viewport);
     virtual uint32_t glTeardown();
     virtual const char* parameterDisplay(uint32_t index);

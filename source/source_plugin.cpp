@@ -31,8 +31,7 @@ uint32_t PrismwellSource::glSetup(const FFGLViewportStruct& viewport) {
         rowUniforms.lookup(kSourceParams, p);
         return completeGL(viewport);
     }
-    glTeardown();
-    return ffgl::kFailure;
+    return ffgl::kFailure;  // what was taken goes in the tear-down that follows
 }
 
 uint32_t PrismwellSource::glTeardown() {

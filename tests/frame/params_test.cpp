@@ -110,7 +110,7 @@ TEST_F(ParamsTest, OutOfRangeAndWrongKindFail) {
     const uint32_t count = module->parameterCount();
     EXPECT_EQ(instance->setFloat(count, 0.5f), ffgl::kFailure);
     EXPECT_EQ(instance->setText(count, "x"), ffgl::kFailure);
-    EXPECT_EQ(instance->getBits(count), ffgl::kFailure);
+    EXPECT_EQ(instance->getBits(count), 0u) << "get parameter reads 0.0, not NaN";
     EXPECT_EQ(instance->displayText(count), std::nullopt);
     EXPECT_EQ(instance->visibility(count), ffgl::kFailure);
     EXPECT_EQ(module->parameterName(count), std::nullopt);

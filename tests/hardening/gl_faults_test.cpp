@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/log.h"
 #include "tests/hardening/gl_objects.h"
@@ -53,6 +54,7 @@ protected:
 struct Fixture {
     void (*configure)(const char* fragment, int32_t variants, int32_t slot) = nullptr;
     size_t (*recordCount)() = nullptr;
+    int32_t (*teardownCount)() = nullptr;
 };
 
 Fixture resolveFixture() {
@@ -61,6 +63,7 @@ Fixture resolveFixture() {
     if (handle == nullptr) return f;
     f.configure = reinterpret_cast<decltype(f.configure)>(dlsym(handle, "PWFixture_Configure"));
     f.recordCount = reinterpret_cast<decltype(f.recordCount)>(dlsym(handle, "PWFixture_RecordCount"));
+    f.teardownCount = reinterpret_cast<decltype(f.teardownCount)>(dlsym(handle, "PWFixture_TeardownCount"));
     dlclose(handle);  // the test's Module keeps it loaded
     return f;
 }
@@ -109,6 +112,82 @@ TEST_F(HardeningGlFaults, FailedSetUpReportsLeavesNothingAndALaterSetUpWorks) {
         EXPECT_EQ(pwtest::countGlObjects(), none);
         EXPECT_TRUE(HostLog::take().empty());
     }
+    fixture.configure(nullptr, 2, 4);
+}
+
+// A failed set-up on a context where another instance holds the programs:
+// it is torn down once, drops only its own reference, and the live instance
+// keeps drawing with its programs until its tear-down takes everything.
+TEST_F(HardeningGlFaults, FailedSetUpBesideALiveInstanceReleasesOnlyItsOwnReference) {
+    auto module = load(pwtest::fixtureModulePath());
+    ASSERT_TRUE(module);
+    const Fixture fixture = resolveFixture();
+    ASSERT_TRUE(fixture.configure && fixture.recordCount && fixture.teardownCount);
+    auto target = pw::host::RenderTarget::create(32, 32);
+    ASSERT_TRUE(target) << target.error();
+    auto picture = pw::host::InputTexture::create(32, 32, nullptr);
+    ASSERT_TRUE(picture) << picture.error();
+    const std::vector<const FFGLTextureStruct*> inputs{&picture->desc()};
+
+    fixture.configure(kGoodFragment, 2, 4);
+    auto live = instantiate(module, 32, 32);
+    ASSERT_TRUE(live);
+    const GlObjects running = pwtest::countGlObjects();
+    ASSERT_EQ(running.programs, 2);
+    const auto drawsWhite = [&] {
+        target->clear(0.0f, 0.0f, 0.0f, 0.0f);
+        if (live->processFrame(*target, inputs) != ffgl::kSuccess) return false;
+        const std::vector<uint8_t> pixels = target->readRgba8();
+        for (uint8_t channel : pixels)
+            if (channel != 255) return false;
+        return true;
+    };
+    ASSERT_TRUE(drawsWhite());
+
+    // Variant 1 of this one fails alone; variant 0 builds and stays in the record.
+    const char* const kSecondVariantBroken =
+        "#version 410 core\n"
+        "out vec4 fragColor;\n"
+        "#if FIXTURE_VARIANT == 1\n"
+        "this is not a shader\n"
+        "#endif\n"
+        "void main() { fragColor = vec4(1.0); }\n";
+    struct Case {
+        const char* what;
+        const char* fragment;
+        int32_t slot;
+        size_t messages;
+        int32_t programsLeft;  // built by the failed set-up, kept for the record's last release
+    };
+    const Case cases[] = {
+        {"compile failure", kUncompilableFragment, 0, 2, 0},
+        {"link failure", kUnlinkableFragment, 6, 2, 0},
+        {"one variant of two", kSecondVariantBroken, 6, 1, 1},
+        {"slots outside the cache", kGoodFragment, 7, 0, 0},
+    };
+    int32_t programsLeft = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture.configure(c.fragment, 2, c.slot);
+        const int32_t teardownsBefore = fixture.teardownCount();
+        EXPECT_FALSE(Instance::create(module, 32, 32)) << "GL set-up must fail";
+        EXPECT_EQ(fixture.teardownCount(), teardownsBefore + 1) << "torn down once";
+        EXPECT_EQ(HostLog::take().size(), c.messages);
+        EXPECT_EQ(fixture.recordCount(), 1u) << "the live instance's reference stays";
+        programsLeft += c.programsLeft;
+        GlObjects expected = running;
+        expected.programs += programsLeft;
+        EXPECT_EQ(pwtest::countGlObjects(), expected);
+        EXPECT_TRUE(drawsWhite()) << "the live instance's programs are untouched";
+    }
+    EXPECT_EQ(programsLeft, 1);
+    EXPECT_TRUE(live->glStateViolations().empty());
+    const int32_t teardownsBefore = fixture.teardownCount();
+    EXPECT_EQ(live->deinstantiate(), ffgl::kSuccess);
+    EXPECT_EQ(fixture.teardownCount(), teardownsBefore + 1);
+    EXPECT_EQ(fixture.recordCount(), 0u);
+    EXPECT_EQ(pwtest::countGlObjects(), GlObjects{}) << "the last release takes what the failed set-up built";
+    EXPECT_TRUE(HostLog::take().empty());
     fixture.configure(nullptr, 2, 4);
 }
 

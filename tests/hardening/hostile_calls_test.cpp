@@ -333,7 +333,7 @@ TEST_P(HostileCalls, IndicesOutOfRangeFail) {
         {ffgl::kGetParameterGroup, false, Answer::Failure},
         {ffgl::kGetParameterDisplay, true, Answer::Null},
         {ffgl::kSetParameter, true, Answer::Failure},
-        {ffgl::kGetParameter, true, Answer::Failure},
+        {ffgl::kGetParameter, true, Answer::Zero},  // read as a float: 0.0, never NaN
         {ffgl::kGetParameterVisibility, true, Answer::Failure},
         {ffgl::kGetParameterDisplayName, true, Answer::Failure},
         {ffgl::kGetInputStatus, true, Answer::Failure},
@@ -354,6 +354,28 @@ TEST_P(HostileCalls, IndicesOutOfRangeFail) {
         GetSeparatorElementIndexStruct s{0, element};
         EXPECT_EQ(call(ffgl::kGetSeparatorElementIndex, mixedFromPointer(&s)).UIntValue, ffgl::kFailure);
     }
+    EXPECT_TRUE(instance->glStateViolations().empty());
+}
+
+// A host reads get parameter as a float whatever the index it asks about:
+// out of range that float is 0.0, and the instance answers on as before.
+TEST_P(HostileCalls, GetParameterOutOfRangeReadsAsZero) {
+    auto instance = instantiate(module, kW, kH);
+    ASSERT_TRUE(instance);
+    for (uint32_t index : {count, count + 1, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(instance->getBits(index), 0u) << "index " << index;
+        const float read = instance->getFloat(index);
+        EXPECT_FALSE(std::isnan(read)) << "index " << index;
+        EXPECT_EQ(read, 0.0f) << "index " << index;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const pw::host::ParamInfo* p = module->param(i);
+        if (p->isText()) continue;
+        EXPECT_EQ(instance->getFloat(i), p->defaultValue) << "parameter " << i;
+    }
+    EXPECT_EQ(call(ffgl::kGetParameter, mixedFromUInt(count)).UIntValue, ffgl::kFailure)
+        << "still none without an instance";
+    EXPECT_EQ(frame(*instance), ffgl::kSuccess);
     EXPECT_TRUE(instance->glStateViolations().empty());
 }
 

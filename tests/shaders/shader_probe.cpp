@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <utility>
 
 #include "core/shader_program.h"
 #include "ffgl/module.h"
@@ -15,9 +16,13 @@ namespace {
 
 std::string lastLog;
 
-void FFGL_CALL keepLog(const char* message) { lastLog += message; }
+void FFGL_CALL keepLog(const char* message) {
+    lastLog += message;
+}
 
-GLint location(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+GLint location(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
 
 // Every uniform of the units, located through the same lists the shaders declare them from.
 void upload(GLuint p, const UnitUniforms& u) {
@@ -83,20 +88,22 @@ std::unique_ptr<ShaderProbe> ShaderProbe::create(const std::string& preamble, st
     }
     lastLog.clear();
     ffgl::setHostLog(keepLog);
-    const uint32_t program = pw::buildProgram(pw::kVertexShader, text.c_str());
+    pw::GlProgram program = pw::buildProgram(pw::kVertexShader, text.c_str());
     ffgl::setHostLog(nullptr);
     error = lastLog;
-    if (program == 0) return nullptr;
-    return std::unique_ptr<ShaderProbe>(new ShaderProbe(program));
+    if (!program) return nullptr;
+    return std::unique_ptr<ShaderProbe>(new ShaderProbe(std::move(program)));
 }
 
-ShaderProbe::ShaderProbe(uint32_t program) : program_(program) { pw::initScreenQuad(quad_); }
+ShaderProbe::ShaderProbe(pw::GlProgram program) : program_(std::move(program)) {
+    pw::initScreenQuad(quad_);
+}
 
 ShaderProbe::~ShaderProbe() {
     pw::releaseScreenQuad(quad_);
     if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
     if (texture_ != 0) glDeleteTextures(1, &texture_);
-    glDeleteProgram(program_);
+    program_.reset();
 }
 
 Image ShaderProbe::renderStyle(const UnitUniforms& u) {
@@ -129,11 +136,12 @@ Image ShaderProbe::render(Probe probe, const UnitUniforms& u, int width, int hei
     glClearColor(-1.0f, -1.0f, -1.0f, -1.0f);  // a pixel the draw missed stands out
     glClear(GL_COLOR_BUFFER_BIT);
 
-    glUseProgram(program_);
-    upload(program_, u);
-    glUniform1i(location(program_, "uProbe"), static_cast<GLint>(probe));
-    glUniform1i(location(program_, "uArgN"), static_cast<GLint>(args.size()));
-    if (!args.empty()) glUniform4fv(location(program_, "uArg"), static_cast<GLsizei>(args.size()), &args[0].x);
+    const GLuint program = program_.get();
+    glUseProgram(program);
+    upload(program, u);
+    glUniform1i(location(program, "uProbe"), static_cast<GLint>(probe));
+    glUniform1i(location(program, "uArgN"), static_cast<GLint>(args.size()));
+    if (!args.empty()) glUniform4fv(location(program, "uArg"), static_cast<GLsizei>(args.size()), &args[0].x);
     pw::drawScreenQuad(quad_);
     glUseProgram(0);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gl_object.h"
 #include "core/screen_quad.h"
 
 namespace pwtest {
@@ -106,8 +107,8 @@ public:
     Image render(Probe probe, const UnitUniforms& u, int width, int height, const std::vector<Vec4>& args);
 
 private:
-    explicit ShaderProbe(uint32_t program);
-    uint32_t program_ = 0;
+    explicit ShaderProbe(pw::GlProgram program);
+    pw::GlProgram program_;
     uint32_t framebuffer_ = 0;
     uint32_t texture_ = 0;
     int width_ = 0;
