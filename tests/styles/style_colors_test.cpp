@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "slot_plugin.h"
+#include "tests/slots/slot_plugin.h"
 #include "styles/style_params.h"
 
 namespace pw {
