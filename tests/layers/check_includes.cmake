@@ -1,0 +1,17 @@
+# Fails when a source or header under DIR includes a project header from one of
+# the folders in ABOVE (separated by |): a layer includes only from below.
+file(GLOB_RECURSE sources "${DIR}/*.cpp" "${DIR}/*.h")
+set(found "")
+foreach(f IN LISTS sources)
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(${ABOVE})/")
+    foreach(line IN LISTS lines)
+        string(APPEND found "\n  ${f}: ${line}")
+    endforeach()
+endforeach()
+if(NOT found STREQUAL "")
+    message(FATAL_ERROR "${DIR} includes from a layer above it (${ABOVE}):${found}")
+endif()
+list(LENGTH sources count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "no sources under ${DIR}")
+endif()
