@@ -1,10 +1,12 @@
-# pw_embed_text(<target> HEADER <path relative to the build include dir> NAME <identifier> FILES <file>...)
+# pw_embed_text(<target> HEADER <path relative to the build include dir> NAME <identifier> FILES <file>...
+#               [APPEND <file>])
 # Concatenates the files, in order, into one string constant in a generated
 # header, rebuilt whenever a file changes. Nothing is read from disk at run time.
+# APPEND copies a file of C++ declarations into the header after the constant.
 set(PW_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/embed_text_script.cmake")
 
 function(pw_embed_text target)
-    cmake_parse_arguments(ARG "" "HEADER;NAME" "FILES" ${ARGN})
+    cmake_parse_arguments(ARG "" "HEADER;NAME;APPEND" "FILES" ${ARGN})
     set(out "${PROJECT_BINARY_DIR}/generated/${ARG_HEADER}")
     set(files "")
     foreach(f IN LISTS ARG_FILES)
@@ -12,10 +14,15 @@ function(pw_embed_text target)
         list(APPEND files "${abs}")
     endforeach()
     string(REPLACE ";" "|" joined "${files}")
+    set(append "")
+    if(ARG_APPEND)
+        get_filename_component(append "${ARG_APPEND}" ABSOLUTE)
+    endif()
     add_custom_command(
         OUTPUT "${out}"
-        COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DNAME=${ARG_NAME}" "-DFILES=${joined}" -P "${PW_EMBED_SCRIPT}"
-        DEPENDS ${files} "${PW_EMBED_SCRIPT}"
+        COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DNAME=${ARG_NAME}" "-DFILES=${joined}" "-DAPPEND=${append}"
+                -P "${PW_EMBED_SCRIPT}"
+        DEPENDS ${files} ${append} "${PW_EMBED_SCRIPT}"
         COMMENT "Embedding ${ARG_NAME}"
         VERBATIM)
     target_sources(${target} PRIVATE "${out}")

@@ -3,21 +3,25 @@
 # the shared units common and styles, then the plug-in's own main section, in
 # that order.
 #
-# pw_fragment_shader(<target> NAME <identifier> HEADER <path> MAIN <main.glsl>)
+# pw_fragment_shader(<target> NAME <identifier> HEADER <path> MAIN <main.glsl>
+#                    [TEST <name>] [VARIANTS <preamble>...])
 #   Embeds the assembled text as the constant <identifier> in the generated
 #   header <path> (see pw_embed_text), rebuilt whenever one of the units changes.
-#
-# pw_validate_fragment(<name> MAIN <main.glsl> [VARIANTS <preamble>...])
-#   One CTest test per program variant, glsl_<name>_<index>, that assembles the
-#   same text, inserts the variant's preamble line after the first line (as the
-#   program cache does) and checks it with glslangValidator, which rejects GLSL
-#   beyond 4.1 that llvmpipe would accept. An empty preamble, or no VARIANTS at
-#   all, validates the text as it is.
+#   Next to it goes the list of program variants, the one place it is written:
+#   <identifier> less a trailing "Glsl", plus "Variants" (kEffectFragmentGlsl
+#   gives kEffectFragmentVariants), an array of one preamble line per variant
+#   with its line feed, the form the program cache inserts after the first
+#   line; an empty preamble stays empty (the text as it is). No VARIANTS means
+#   one variant with an empty preamble.
+#   With PW_BUILD_TESTS, one CTest test per variant, glsl_<name>_<index> (<name>
+#   defaults to <target>), assembles the same text, inserts the same preamble
+#   and checks it with glslangValidator, which rejects GLSL beyond 4.1 that
+#   llvmpipe would accept.
 include_guard(GLOBAL)
 
 find_program(PW_GLSLANG_VALIDATOR glslangValidator REQUIRED)
 set(PW_VALIDATE_FRAGMENT_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/validate_fragment_script.cmake"
-    CACHE INTERNAL "Script behind pw_validate_fragment")
+    CACHE INTERNAL "Script behind the glsl_ tests")
 
 # The C++ headers whose PW_ENUM_* and PW_UNIFORMS_* lists reach the shaders.
 get_filename_component(_pw_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
@@ -42,22 +46,72 @@ function(_pw_fragment_files out main)
 endfunction()
 
 function(pw_fragment_shader target)
-    cmake_parse_arguments(ARG "" "NAME;HEADER;MAIN" "" ${ARGN})
-    _pw_fragment_files(files "${ARG_MAIN}")
-    pw_embed_text(${target} HEADER "${ARG_HEADER}" NAME "${ARG_NAME}" FILES ${files})
-    add_dependencies(${target} pw_glsl_definitions)
-endfunction()
-
-function(pw_validate_fragment name)
     # PARSE_ARGV keeps empty preambles as variants of their own.
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MAIN" "VARIANTS")
-    _pw_fragment_files(files "${ARG_MAIN}")
-    string(REPLACE ";" "|" joined "${files}")
-    list(LENGTH ARG_VARIANTS count)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "NAME;HEADER;MAIN;TEST" "VARIANTS")
+    foreach(required NAME HEADER MAIN)
+        if(NOT ARG_${required})
+            message(FATAL_ERROR "pw_fragment_shader(${target}): ${required} is required")
+        endif()
+    endforeach()
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "pw_fragment_shader(${target}): unexpected ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    # An empty list and a list of one empty preamble are the same in CMake.
+    list(LENGTH ARG_VARIANTS given)
+    set(count ${given})
+    if(count EQUAL 0)
+        set(count 1)
+    endif()
+
+    string(REGEX REPLACE "Glsl$" "" array "${ARG_NAME}")
+    string(APPEND array "Variants")
+    set(entries "")
     set(i 0)
-    while(i LESS count OR i EQUAL 0)
+    while(i LESS count)
         set(preamble "")
-        if(i LESS count)
+        if(i LESS given)
+            list(GET ARG_VARIANTS ${i} preamble)
+        endif()
+        if(preamble MATCHES "[\r\n]")
+            message(FATAL_ERROR "pw_fragment_shader(${target}): a preamble is one line: \"${preamble}\"")
+        endif()
+        set(literal "${preamble}")
+        if(NOT literal STREQUAL "")
+            string(REPLACE "\\" "\\\\" literal "${literal}")
+            string(REPLACE "\"" "\\\"" literal "${literal}")
+            string(APPEND literal "\\n")
+        endif()
+        string(APPEND entries "    \"${literal}\",\n")
+        math(EXPR i "${i} + 1")
+    endwhile()
+    set(declaration "\n// One preamble per program variant, inserted after the first line.\n")
+    string(APPEND declaration "inline constexpr const char* const ${array}[] = {\n${entries}};\n")
+    # Rewritten only when it changes, so a new configure alone rebuilds nothing.
+    set(extra "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_variants.inc")
+    set(old "")
+    if(EXISTS "${extra}")
+        file(READ "${extra}" old)
+    endif()
+    if(NOT old STREQUAL declaration)
+        file(WRITE "${extra}" "${declaration}")
+    endif()
+
+    _pw_fragment_files(files "${ARG_MAIN}")
+    pw_embed_text(${target} HEADER "${ARG_HEADER}" NAME "${ARG_NAME}" FILES ${files} APPEND "${extra}")
+    add_dependencies(${target} pw_glsl_definitions)
+
+    if(NOT PW_BUILD_TESTS)
+        return()
+    endif()
+    set(name "${ARG_TEST}")
+    if(name STREQUAL "")
+        set(name "${target}")
+    endif()
+    string(REPLACE ";" "|" joined "${files}")
+    set(i 0)
+    while(i LESS count)
+        set(preamble "")
+        if(i LESS given)
             list(GET ARG_VARIANTS ${i} preamble)
         endif()
         add_test(NAME glsl_${name}_${i}

@@ -1,4 +1,5 @@
-# Writes the files listed in FILES (separated by |) as one raw string constant NAME into OUT.
+# Writes the files listed in FILES (separated by |) as one raw string constant NAME into OUT,
+# followed by the contents of the file APPEND when one is given.
 string(REPLACE "|" ";" files "${FILES}")
 set(text "")
 foreach(f IN LISTS files)
@@ -10,6 +11,10 @@ if(NOT clash EQUAL -1)
     message(FATAL_ERROR "${FILES} contains the raw-string terminator")
 endif()
 set(content "// Generated from ${FILES}; do not edit.\n#pragma once\n\ninline constexpr const char ${NAME}[] = R\"glsl(${text})glsl\";\n")
+if(NOT APPEND STREQUAL "")
+    file(READ "${APPEND}" declarations)
+    string(APPEND content "${declarations}")
+endif()
 if(EXISTS "${OUT}")
     file(READ "${OUT}" old)
     if(old STREQUAL content)

@@ -17,7 +17,7 @@ namespace pw {
 namespace {
 
 constexpr int32_t kEffectSlot = 2;
-constexpr const char* kVariantPreambles[] = {"#define PW_SRC 0\n", "#define PW_SRC 1\n"};
+constexpr const auto& kVariantPreambles = kEffectFragmentVariants;  // listed in effect/CMakeLists.txt
 
 // The hue angle wraps with this rounded turn, in double precision: hosts
 // have rendered with it, so it stays apart from kTauDouble.
