@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test, then again
-# under AddressSanitizer and UndefinedBehaviorSanitizer; the link table and
-# two-context tests under ThreadSanitizer; the plugMain fuzzer for 60 seconds.
+# Checks the C++ layout (scripts/check-format.sh), builds everything with
+# warnings as errors and runs every test, then again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the link table and two-context tests under
+# ThreadSanitizer; the plugMain fuzzer for 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+echo "== format" >&2
+scripts/check-format.sh
 for preset in ci asan; do
     echo "== $preset" >&2
     cmake --preset "$preset" >/dev/null
