@@ -4,6 +4,7 @@
 # header, rebuilt whenever a file changes. Nothing is read from disk at run time.
 # APPEND copies a file of C++ declarations into the header after the constant.
 set(PW_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/embed_text_script.cmake")
+set(PW_TEXT_FILES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/text_files.cmake")
 
 function(pw_embed_text target)
     cmake_parse_arguments(ARG "" "HEADER;NAME;APPEND" "FILES" ${ARGN})
@@ -22,7 +23,7 @@ function(pw_embed_text target)
         OUTPUT "${out}"
         COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DNAME=${ARG_NAME}" "-DFILES=${joined}" "-DAPPEND=${append}"
                 -P "${PW_EMBED_SCRIPT}"
-        DEPENDS ${files} ${append} "${PW_EMBED_SCRIPT}"
+        DEPENDS ${files} ${append} "${PW_EMBED_SCRIPT}" "${PW_TEXT_FILES_SCRIPT}"
         COMMENT "Embedding ${ARG_NAME}"
         VERBATIM)
     target_sources(${target} PRIVATE "${out}")

@@ -34,7 +34,7 @@ add_custom_command(
     OUTPUT "${PW_GLSL_DEFINITIONS}"
     COMMAND ${CMAKE_COMMAND} "-DOUT=${PW_GLSL_DEFINITIONS}" "-DHEADERS=${_pw_joined_headers}"
             -P "${CMAKE_CURRENT_LIST_DIR}/glsl_definitions_script.cmake"
-    DEPENDS ${_pw_definition_headers} "${CMAKE_CURRENT_LIST_DIR}/glsl_definitions_script.cmake"
+    DEPENDS ${_pw_definition_headers} "${CMAKE_CURRENT_LIST_DIR}/glsl_definitions_script.cmake" "${PW_TEXT_FILES_SCRIPT}"
     COMMENT "Generating the GLSL definitions"
     VERBATIM)
 add_custom_target(pw_glsl_definitions DEPENDS "${PW_GLSL_DEFINITIONS}")

@@ -1,12 +1,8 @@
 # Assembles one program variant from FILES (separated by |) with the line
 # PREAMBLE inserted after the first line, writes it to OUT and checks it with
 # VALIDATOR (glslangValidator).
-string(REPLACE "|" ";" files "${FILES}")
-set(text "")
-foreach(f IN LISTS files)
-    file(READ "${f}" part)
-    string(APPEND text "${part}")
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/text_files.cmake")
+pw_read_files(text "${FILES}")
 if(NOT PREAMBLE STREQUAL "")
     # No line feed, no preamble: the same rule as the program cache.
     string(FIND "${text}" "\n" eol)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/link_table.h"
 #include "core/monotonic_clock.h"
@@ -43,6 +44,7 @@ EffectUniforms lookupEffectUniforms(uint32_t program) {
 }
 
 uint32_t PrismwellEffect::glSetup(const FFGLViewportStruct& viewport) {
+    static_assert(std::size(kVariantPreambles) == kVariants, "one preamble per program variant");
     if (acquireGL(kEffectSlot, kEffectFragmentGlsl, kVariants, kVariantPreambles)) {
         for (int32_t v = 0; v < kVariants; ++v) {
             effectUniforms[v] = lookupEffectUniforms(program(v));
