@@ -6,8 +6,12 @@
 
 namespace pwbench {
 
-std::string sourceModulePath() { return PW_SOURCE_MODULE; }
-std::string effectModulePath() { return PW_EFFECT_MODULE; }
+std::string sourceModulePath() {
+    return PW_SOURCE_MODULE;
+}
+std::string effectModulePath() {
+    return PW_EFFECT_MODULE;
+}
 
 std::unique_ptr<pw::host::GlContext> currentContext() {
     auto created = pw::host::GlContext::create();
@@ -38,13 +42,17 @@ std::unique_ptr<pw::host::Instance> instantiate(const std::shared_ptr<pw::host::
     return std::move(*instance);
 }
 
-Setting option(std::string name, std::string label) { return {std::move(name), std::move(label), 0.0f}; }
-Setting number(std::string name, float value) { return {std::move(name), {}, value}; }
+Setting option(std::string name, std::string label) {
+    return {std::move(name), std::move(label), 0.0f};
+}
+Setting number(std::string name, float value) {
+    return {std::move(name), {}, value};
+}
 
 bool apply(pw::host::Instance& instance, const Settings& settings) {
     for (const Setting& s : settings) {
-        const uint32_t r = s.label.empty() ? instance.setFloatNamed(s.name, s.value)
-                                           : instance.setOptionNamed(s.name, s.label);
+        const uint32_t r =
+            s.label.empty() ? instance.setFloatNamed(s.name, s.value) : instance.setOptionNamed(s.name, s.label);
         if (r != ffgl::kSuccess) {
             std::fprintf(stderr, "bench: cannot set %s: %s\n", s.name.c_str(), instance.lastError().c_str());
             return false;

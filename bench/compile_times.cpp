@@ -48,8 +48,8 @@ void emit(const std::string& measure, const std::vector<double>& v, const std::s
     Row r;
     r.measure = measure;
     r.median = fixed(s.median, 1) + " ms";
-    r.spread = detail.empty() ? fixed(s.p25, 1) + "-" + fixed(s.p75, 1) + " (IQR, " + std::to_string(v.size()) + ")"
-                              : detail;
+    r.spread =
+        detail.empty() ? fixed(s.p25, 1) + "-" + fixed(s.p75, 1) + " (IQR, " + std::to_string(v.size()) + ")" : detail;
     r.ratio = "-";
     r.target = "report";
     r.result = "-";
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
             std::vector<double> jit;
             for (size_t i = 0; i < t.firstFrame.size(); ++i) jit.push_back(t.firstFrame[i] - t.steadyFrame[i]);
             emit(std::string("First frame over a steady one (llvmpipe JIT), ") + p.name + " " + p.labels[v], jit,
-                 "first " + fixed(stats(t.firstFrame).median, 1) + ", steady " +
-                     fixed(stats(t.steadyFrame).median, 1) + " ms");
+                 "first " + fixed(stats(t.firstFrame).median, 1) + ", steady " + fixed(stats(t.steadyFrame).median, 1) +
+                     " ms");
         }
     }
     return 0;

@@ -49,8 +49,8 @@ std::vector<std::string> stubbedGlSymbols();
 bool glLayerSeenLookups();
 
 struct BuildTiming {
-    bool link = false;     // glLinkProgram, else glCompileShader
-    uint32_t stage = 0;    // shader type of a compile
+    bool link = false;   // glLinkProgram, else glCompileShader
+    uint32_t stage = 0;  // shader type of a compile
     double milliseconds = 0.0;
 };
 // Timings of the compiles and links since the last call, in call order.

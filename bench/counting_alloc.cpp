@@ -76,9 +76,13 @@ void* allocateAlignedOrThrow(size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
-AllocCounts allocCounts() { return {gAll, gPlugin}; }
+AllocCounts allocCounts() {
+    return {gAll, gPlugin};
+}
 
-void keepOtherCallers(bool on) { gKeepOthers = on; }
+void keepOtherCallers(bool on) {
+    gKeepOthers = on;
+}
 
 std::string takeOtherCallers() {
     const int n = gOtherCount;
@@ -135,7 +139,9 @@ PW_EXPORT int posix_memalign(void** out, size_t alignment, size_t size) {
     *out = p;
     return 0;
 }
-PW_EXPORT void free(void* p) { __libc_free(p); }
+PW_EXPORT void free(void* p) {
+    __libc_free(p);
+}
 
 #define PW_NEW_EXPORT __attribute__((visibility("default")))
 
@@ -163,11 +169,27 @@ PW_NEW_EXPORT void* operator new[](size_t size, std::align_val_t alignment) {
     pwbench::count(PW_CALLER);
     return pwbench::allocateAlignedOrThrow(size, alignment);
 }
-PW_NEW_EXPORT void operator delete(void* p) noexcept { __libc_free(p); }
-PW_NEW_EXPORT void operator delete[](void* p) noexcept { __libc_free(p); }
-PW_NEW_EXPORT void operator delete(void* p, size_t) noexcept { __libc_free(p); }
-PW_NEW_EXPORT void operator delete[](void* p, size_t) noexcept { __libc_free(p); }
-PW_NEW_EXPORT void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
-PW_NEW_EXPORT void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
-PW_NEW_EXPORT void operator delete(void* p, size_t, std::align_val_t) noexcept { __libc_free(p); }
-PW_NEW_EXPORT void operator delete[](void* p, size_t, std::align_val_t) noexcept { __libc_free(p); }
+PW_NEW_EXPORT void operator delete(void* p) noexcept {
+    __libc_free(p);
+}
+PW_NEW_EXPORT void operator delete[](void* p) noexcept {
+    __libc_free(p);
+}
+PW_NEW_EXPORT void operator delete(void* p, size_t) noexcept {
+    __libc_free(p);
+}
+PW_NEW_EXPORT void operator delete[](void* p, size_t) noexcept {
+    __libc_free(p);
+}
+PW_NEW_EXPORT void operator delete(void* p, std::align_val_t) noexcept {
+    __libc_free(p);
+}
+PW_NEW_EXPORT void operator delete[](void* p, std::align_val_t) noexcept {
+    __libc_free(p);
+}
+PW_NEW_EXPORT void operator delete(void* p, size_t, std::align_val_t) noexcept {
+    __libc_free(p);
+}
+PW_NEW_EXPORT void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+    __libc_free(p);
+}

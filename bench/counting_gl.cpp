@@ -25,6 +25,7 @@ using GetProc = Proc (*)(const unsigned char*);
 
 // GL 1.1 functions a module can import by symbol. Each becomes an exported
 // function here that counts and jumps on, so the modules bind to it.
+// clang-format off
 #define PW_DIRECT_GL(X)                                                                                        \
     X(glDrawArrays) X(glDrawElements) X(glBindTexture) X(glGetIntegerv) X(glGetFloatv) X(glGetBooleanv)      \
     X(glGetError) X(glGetString) X(glEnable) X(glDisable) X(glIsEnabled) X(glViewport) X(glScissor)        \
@@ -41,6 +42,7 @@ using GetProc = Proc (*)(const unsigned char*);
             "\tincq pw_count_" #name "(%rip)\n\tjmp *pw_real_" #name "(%rip)\n.size " #name \
             ", .-" #name "\n");
 PW_DIRECT_GL(PW_DIRECT_VARS)
+// clang-format on
 
 namespace pwbench {
 namespace {
@@ -151,7 +153,9 @@ Proc countingLookup(GetProc real, const unsigned char* name) {
     return stub;
 }
 
-GetProc realGetProc(const char* which) { return reinterpret_cast<GetProc>(dlsym(RTLD_NEXT, which)); }
+GetProc realGetProc(const char* which) {
+    return reinterpret_cast<GetProc>(dlsym(RTLD_NEXT, which));
+}
 
 bool isUniformLookup(const std::string& n) {
     return n == "glGetUniformLocation" || n == "glGetUniformLocationARB" || n == "glGetUniformBlockIndex" ||
@@ -196,9 +200,13 @@ std::vector<std::string> stubbedGlSymbols() {
     return out;
 }
 
-bool glLayerSeenLookups() { return gLookups; }
+bool glLayerSeenLookups() {
+    return gLookups;
+}
 
-std::vector<BuildTiming> takeBuildTimings() { return std::exchange(gTimings, {}); }
+std::vector<BuildTiming> takeBuildTimings() {
+    return std::exchange(gTimings, {});
+}
 
 }  // namespace pwbench
 

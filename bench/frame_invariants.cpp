@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
          true,
          {number("Color Mix", 0.5f), number("Invert RGB", 1.0f), number("Exposure", 0.7f), number("Contrast", 0.7f),
           number("Darken", 0.3f), number("Gamma", 0.7f), number("R", 0.7f), number("Temperature", 0.7f),
-          number("Tint", 0.7f), number("Saturation", 0.7f), number("Hue Rotate", 0.25f),
-          number("Mix Colorize", 0.5f), number("Blackout", 0.3f), option("Map Mode", "Gradient Map")}},
+          number("Tint", 0.7f), number("Saturation", 0.7f), number("Hue Rotate", 0.25f), number("Mix Colorize", 0.5f),
+          number("Blackout", 0.3f), option("Map Mode", "Gradient Map")}},
         {"effect Own Style, 7 Color Run",
          true,
          {option("Source Color", "Own Style"), option("Style", "7 Color"), option("Mode", "Run")}},
@@ -155,9 +155,9 @@ int main(int argc, char** argv) {
         auto second = instantiate(module, kW, kH);
         readGlCounters(gAfter);
         const GlCallSummary gl = summarise(gBefore, gAfter);
-        emit(std::string("Second instance's GL set-up, ") + (effect ? "effect" : "source") +
-                 ": shader compiles + links",
-             gl.compiles + gl.links, "uniform look-ups " + std::to_string(gl.uniformLookups), true);
+        emit(
+            std::string("Second instance's GL set-up, ") + (effect ? "effect" : "source") + ": shader compiles + links",
+            gl.compiles + gl.links, "uniform look-ups " + std::to_string(gl.uniformLookups), true);
     }
     first.reset();
     return 0;

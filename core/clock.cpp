@@ -15,10 +15,14 @@ constexpr double kDefaultInterval = 1.0 / 60.0;
 constexpr double kBeatWrapLimit = 10000000.0;
 constexpr double kBeatWrap = 3360.0;  // 4 beats x lcm(1..8): keeps every cycle of 1 to 8 bars in phase
 
-double frac(double x) { return x - std::floor(x); }
+double frac(double x) {
+    return x - std::floor(x);
+}
 }  // namespace
 
-double PWPlugin::advanceClock() { return advanceClockAt(monotonicSeconds()); }
+double PWPlugin::advanceClock() {
+    return advanceClockAt(monotonicSeconds());
+}
 
 double PWPlugin::fallbackInterval() const {
     return smoothedDelta > 0.0 ? std::min(smoothedDelta, kMaxInterval) : kDefaultInterval;

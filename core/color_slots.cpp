@@ -24,7 +24,9 @@ struct Hsv {
     float h = 0.0f, s = 0.0f, v = 0.0f;
 };
 
-float clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
+float clamp01(float x) {
+    return std::clamp(x, 0.0f, 1.0f);
+}
 
 Hsv rgbToHsv(const float (&colour)[3]) {
     const float r = clamp01(colour[0]);
@@ -51,9 +53,13 @@ Hsv rgbToHsv(const float (&colour)[3]) {
     return out;
 }
 
-int32_t clampCount(int32_t n) { return std::clamp(n, 1, kColorSlotCount); }
+int32_t clampCount(int32_t n) {
+    return std::clamp(n, 1, kColorSlotCount);
+}
 
-int32_t countChoice(const PWPlugin& plugin, const ColorSlotSet& set) { return plugin.optionIndex(set.countParam); }
+int32_t countChoice(const PWPlugin& plugin, const ColorSlotSet& set) {
+    return plugin.optionIndex(set.countParam);
+}
 
 void writeCount(PWPlugin& plugin, const ColorSlotSet& set, int32_t k) {
     plugin.writeValue(set.countParam, static_cast<float>(k));
@@ -121,8 +127,7 @@ bool slotsMatch(const PWPlugin& plugin, const ColorSlotSet& set, const float (*c
         const Rgb c = hsvToRgb(plugin, slot);
         const float* want = colours[i % n];
         if (std::fabs(c.r - clamp01(want[0])) > kMatchTolerance ||
-            std::fabs(c.g - clamp01(want[1])) > kMatchTolerance ||
-            std::fabs(c.b - clamp01(want[2])) > kMatchTolerance)
+            std::fabs(c.g - clamp01(want[1])) > kMatchTolerance || std::fabs(c.b - clamp01(want[2])) > kMatchTolerance)
             return false;
     }
     return true;
@@ -178,8 +183,7 @@ bool syncColorSlots(PWPlugin& plugin, ColorSlotSet& set, int32_t identity, bool 
     }
     set.lastPalette = identity;
 
-    if (!custom && countChoice(plugin, set) == 0 && colours != nullptr &&
-        !slotsMatch(plugin, set, colours, n)) {
+    if (!custom && countChoice(plugin, set) == 0 && colours != nullptr && !slotsMatch(plugin, set, colours, n)) {
         if (pin)
             writeCount(plugin, set, n);
         else

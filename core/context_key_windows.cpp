@@ -4,6 +4,8 @@
 
 namespace pw {
 
-const void* currentContextKey() { return wglGetCurrentContext(); }
+const void* currentContextKey() {
+    return wglGetCurrentContext();
+}
 
 }  // namespace pw

@@ -41,11 +41,11 @@ constexpr int32_t toInt(E e) {
 #define PW_ENUM_LABEL(name, label) label,
 #define PW_ENUM_NAME(name, label) #name,
 // In namespace pw.
-#define PW_DEFINE_ENUM(Type, LIST)                                                           \
-    enum class Type : int32_t { LIST(PW_ENUM_ENUMERATOR) Count };                             \
-    template <>                                                                              \
-    struct EnumInfo<Type> {                                                                  \
-        using Strings = std::array<const char*, static_cast<std::size_t>(Type::Count)>;      \
-        static constexpr Strings labels{LIST(PW_ENUM_LABEL)};                                \
-        static constexpr Strings names{LIST(PW_ENUM_NAME)};                                  \
+#define PW_DEFINE_ENUM(Type, LIST)                                                      \
+    enum class Type : int32_t { LIST(PW_ENUM_ENUMERATOR) Count };                       \
+    template <>                                                                         \
+    struct EnumInfo<Type> {                                                             \
+        using Strings = std::array<const char*, static_cast<std::size_t>(Type::Count)>; \
+        static constexpr Strings labels{LIST(PW_ENUM_LABEL)};                           \
+        static constexpr Strings names{LIST(PW_ENUM_NAME)};                             \
     };

@@ -23,9 +23,13 @@ bool tryLock(LinkSlot& slot) {
     return slot.lock.compare_exchange_strong(expected, 1, std::memory_order_seq_cst);
 }
 
-void unlock(LinkSlot& slot) { slot.lock.store(0, std::memory_order_release); }
+void unlock(LinkSlot& slot) {
+    slot.lock.store(0, std::memory_order_release);
+}
 
-uint64_t ownerId(const void* owner) { return reinterpret_cast<uintptr_t>(owner); }
+uint64_t ownerId(const void* owner) {
+    return reinterpret_cast<uintptr_t>(owner);
+}
 
 constexpr uint32_t kHeader[4] = {kLinkMagic, kLinkVersion, sizeof(LinkSlot), kLinkSlotCount};
 

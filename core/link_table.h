@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "ffgl/abi.h"
 #include "core/style_snapshot.h"
+#include "ffgl/abi.h"
 
 namespace pw {
 

@@ -18,8 +18,8 @@ static_assert(std::size(kCountLabels) == kColorSlotCount + 1);
 
 }  // namespace
 
-uint32_t PWPlugin::addParam(const char* name, int32_t kind, int32_t displayKind, int32_t optionCount,
-                            float initial, const char* group) {
+uint32_t PWPlugin::addParam(const char* name, int32_t kind, int32_t displayKind, int32_t optionCount, float initial,
+                            const char* group) {
     const auto index = static_cast<uint32_t>(entries.size());
     ParamEntry e;
     e.kind = kind;

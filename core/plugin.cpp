@@ -16,13 +16,19 @@ PWPlugin::PWPlugin(bool hasInput) {
 
 PWPlugin::~PWPlugin() = default;
 
-std::string PWPlugin::customDisplay(uint32_t, float) { return ""; }
+std::string PWPlugin::customDisplay(uint32_t, float) {
+    return "";
+}
 
 void PWPlugin::onParamChanged(uint32_t) {}
 
-float PWPlugin::getFloat(uint32_t index) { return value(index); }
+float PWPlugin::getFloat(uint32_t index) {
+    return value(index);
+}
 
-const char* PWPlugin::getText(uint32_t index) { return index < entries.size() ? entries[index].text.c_str() : ""; }
+const char* PWPlugin::getText(uint32_t index) {
+    return index < entries.size() ? entries[index].text.c_str() : "";
+}
 
 FFResult PWPlugin::setFloat(uint32_t index, float newValue) {
     if (index >= entries.size()) return ffgl::kFailure;
@@ -108,6 +114,8 @@ FFResult PWPlugin::releaseGL() {
     return ffgl::kSuccess;
 }
 
-uint32_t PWPlugin::program(int32_t variant) const { return variantProgram(programs, variant); }
+uint32_t PWPlugin::program(int32_t variant) const {
+    return variantProgram(programs, variant);
+}
 
 }  // namespace pw

@@ -28,7 +28,7 @@ struct ParamEntry {
     int32_t displayKind = 0;
     int32_t optionCount = 0;
     float value = 0.0f;
-    std::string text;          // text parameters
+    std::string text;           // text parameters
     bool eventLatched = false;  // an event pressed since the frame last took it
 };
 
@@ -110,8 +110,7 @@ protected:
 
     // GL set-up shared by both classes: programs for the variants, then the
     // screen quad. False when either failed.
-    bool acquireGL(int32_t firstSlot, const char* fragmentSource, int32_t variants,
-                   const char* const* preambles);
+    bool acquireGL(int32_t firstSlot, const char* fragmentSource, int32_t variants, const char* const* preambles);
     // Marks GL ready and keeps the host's viewport.
     FFResult completeGL(const FFGLViewportStruct& viewport);
     // GL tear-down shared by both classes; safe without a set-up.

@@ -5,14 +5,24 @@
 
 namespace pw {
 
-float speedCurve(float v) { return v <= 0.002f ? 0.0f : 0.05f * std::pow(400.0f, std::min(v, 1.0f)); }
+float speedCurve(float v) {
+    return v <= 0.002f ? 0.0f : 0.05f * std::pow(400.0f, std::min(v, 1.0f));
+}
 
-float scaleFactor(float v) { return std::exp2((v - 0.5f) * 4.0f); }
+float scaleFactor(float v) {
+    return std::exp2((v - 0.5f) * 4.0f);
+}
 
-float angleRadians(float v) { return kTau * v; }
+float angleRadians(float v) {
+    return kTau * v;
+}
 
-float doubled(float v) { return 2.0f * v; }
+float doubled(float v) {
+    return 2.0f * v;
+}
 
-float signedUnit(float v) { return (v - 0.5f) * 2.0f; }
+float signedUnit(float v) {
+    return (v - 0.5f) * 2.0f;
+}
 
 }  // namespace pw

@@ -29,11 +29,15 @@ constexpr double kMaxFollowFrames = 6.0;
 constexpr double kMinFrameInterval = 0.002;
 constexpr double kMaxFrameInterval = 0.2;
 
-float pictureSize(uint32_t v) { return static_cast<float>(std::max(v, 1u)); }
+float pictureSize(uint32_t v) {
+    return static_cast<float>(std::max(v, 1u));
+}
 
 // Binding a name that is no texture fails and leaves an error for the host;
 // name 0 binds the default texture, which samples as black.
-bool isTextureName(uint32_t name) { return name == 0 || glIsTexture(name) == GL_TRUE; }
+bool isTextureName(uint32_t name) {
+    return name == 0 || glIsTexture(name) == GL_TRUE;
+}
 
 }  // namespace
 
@@ -56,7 +60,9 @@ uint32_t PrismwellEffect::glSetup(const FFGLViewportStruct& viewport) {
     return ffgl::kFailure;  // what was taken goes in the tear-down that follows
 }
 
-uint32_t PrismwellEffect::glTeardown() { return releaseGL(); }
+uint32_t PrismwellEffect::glTeardown() {
+    return releaseGL();
+}
 
 uint32_t PrismwellEffect::processFrame(const ProcessOpenGLStruct& frame) {
     const double dt = advanceClock();
@@ -148,8 +154,8 @@ void PrismwellEffect::setEffectUniforms(int32_t variant, const FFGLTextureStruct
     glUniform1f(u.uColorizeMix, value(EffectParam::MixColorize) * value(colorize.alpha()));
     glUniform3f(u.uColorize, colorizeRgb.r, colorizeRgb.g, colorizeRgb.b);
 
-    const auto hue = static_cast<float>(std::fmod(
-        hueClock.phase * kHueTurn + static_cast<double>(value(EffectParam::HueRotate)) * kHueTurn, kHueTurn));
+    const auto hue = static_cast<float>(
+        std::fmod(hueClock.phase * kHueTurn + static_cast<double>(value(EffectParam::HueRotate)) * kHueTurn, kHueTurn));
     glUniform1f(u.uHue, hue);
     glUniformMatrix3fv(u.uHueM, 1, GL_TRUE, hueRotationMatrix(hue).data());
     glUniform3f(u.uGain, mapped(EffectParam::GainR), mapped(EffectParam::GainG), mapped(EffectParam::GainB));
@@ -168,8 +174,7 @@ void PrismwellEffect::setEffectUniforms(int32_t variant, const FFGLTextureStruct
     glUniform1f(u.uSrcBright, stageOn ? styleSnapshot.brightness : 1.0f);
     glUniform1f(u.uSrcSat, stageOn ? styleSnapshot.saturation : 1.0f);
     if (u.uSrcHueMat >= 0)
-        glUniformMatrix3fv(u.uSrcHueMat, 1, GL_TRUE,
-                           hueRotationMatrix(stageOn ? styleSnapshot.hueShift : 0.0f).data());
+        glUniformMatrix3fv(u.uSrcHueMat, 1, GL_TRUE, hueRotationMatrix(stageOn ? styleSnapshot.hueShift : 0.0f).data());
 }
 
 }  // namespace pw

@@ -104,7 +104,11 @@ inline constexpr ParamTable<EffectParam> kEffectParams(ParamTable<EffectParam>::
 }});
 static_assert(kEffectParams.hostCount() == 126);
 
-constexpr uint32_t paramIndex(EffectParam row) { return kEffectParams.offset(row); }
-constexpr const ParamDef& paramDef(EffectParam row) { return kEffectParams[row]; }
+constexpr uint32_t paramIndex(EffectParam row) {
+    return kEffectParams.offset(row);
+}
+constexpr const ParamDef& paramDef(EffectParam row) {
+    return kEffectParams[row];
+}
 
 }  // namespace pw

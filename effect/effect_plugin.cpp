@@ -9,13 +9,17 @@ namespace pw {
 
 namespace {
 
-bool isRun(MapMode mode) { return mode == MapMode::SevenColorRun || mode == MapMode::PaletteRun; }
+bool isRun(MapMode mode) {
+    return mode == MapMode::SevenColorRun || mode == MapMode::PaletteRun;
+}
 
 }  // namespace
 
 const PaletteLabels mapPaletteLabels = paletteLabels("Custom (Color + Colorize)");
 
-float gammaPower(float v) { return std::pow(4.0f, (v - 0.5f) * 2.0f); }
+float gammaPower(float v) {
+    return std::pow(4.0f, (v - 0.5f) * 2.0f);
+}
 
 PrismwellEffect::PrismwellEffect() : PWPlugin(true) {
     declareParams(kEffectParams);
@@ -56,8 +60,8 @@ void PrismwellEffect::updateEffectVisibility(bool notify) {
     show(EffectParam::Palette, mode != MapMode::Off && mode != MapMode::SevenColorRun);
     show(EffectParam::SevenColors, mode == MapMode::SevenColorRun);
     show(EffectParam::MapMix, mode != MapMode::Off);
-    for (EffectParam row : {EffectParam::MapSpeed, EffectParam::MapBpmSync, EffectParam::MapAngle,
-                            EffectParam::MapReverse})
+    for (EffectParam row :
+         {EffectParam::MapSpeed, EffectParam::MapBpmSync, EffectParam::MapAngle, EffectParam::MapReverse})
         show(row, isRun(mode));
     show(EffectParam::MapSoftness, mode == MapMode::GradientMap || isRun(mode));
 
@@ -68,8 +72,7 @@ void PrismwellEffect::updateEffectVisibility(bool notify) {
 
 PaletteColors PrismwellEffect::mapPalette(MapMode mode) const {
     return buildMapPalette(mode, optionIndex(EffectParam::Palette), optionIndex(EffectParam::SevenColors),
-                           hsvToRgb(*this, colour(EffectParam::Color)),
-                           hsvToRgb(*this, colour(EffectParam::Colorize)));
+                           hsvToRgb(*this, colour(EffectParam::Color)), hsvToRgb(*this, colour(EffectParam::Colorize)));
 }
 
 }  // namespace pw

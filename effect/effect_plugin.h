@@ -47,7 +47,7 @@ private:
     ColorSlotSet* mapSlots = nullptr;
 
     // Frame state.
-    StyleClock styleClock;  // advances in Own Style frames only
+    StyleClock styleClock;                                 // advances in Own Style frames only
     StyleSnapshot styleSnapshot = initialStyleSnapshot();  // what the Source Color stage paints this frame
     StyleSnapshot linkSnapshot = initialStyleSnapshot();   // the last one read from the followed link
     int32_t followSlot = -1;

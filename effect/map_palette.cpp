@@ -6,7 +6,9 @@ namespace pw {
 
 namespace {
 
-float luma(const float* c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
+float luma(const float* c) {
+    return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+}
 
 void store(float (&dst)[3], const Rgb& c) {
     dst[0] = c.r;

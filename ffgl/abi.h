@@ -103,7 +103,9 @@ inline FFMixed mixedFromPointer(const void* p) {
     return m;
 }
 
-inline float floatFromMixed(FFMixed m) { return floatFromBits(m.UIntValue); }
+inline float floatFromMixed(FFMixed m) {
+    return floatFromBits(m.UIntValue);
+}
 
 enum PluginType : uint32_t { kTypeEffect = 0, kTypeSource = 1, kTypeMixer = 2 };
 

@@ -12,9 +12,9 @@ namespace {
 bool requiredEntryPointsLoaded() {
     return glCreateShader && glShaderSource && glCompileShader && glGetShaderiv && glGetShaderInfoLog &&
            glDeleteShader && glCreateProgram && glAttachShader && glDetachShader && glBindAttribLocation &&
-           glLinkProgram && glGetProgramiv && glGetProgramInfoLog && glDeleteProgram && glIsProgram &&
-           glUseProgram && glGetUniformLocation && glUniform1i && glUniform1f && glUniform2f && glUniform3f &&
-           glUniform4f && glUniform1fv && glUniform3fv && glUniform4fv && glUniformMatrix3fv && glGenVertexArrays &&
+           glLinkProgram && glGetProgramiv && glGetProgramInfoLog && glDeleteProgram && glIsProgram && glUseProgram &&
+           glGetUniformLocation && glUniform1i && glUniform1f && glUniform2f && glUniform3f && glUniform4f &&
+           glUniform1fv && glUniform3fv && glUniform4fv && glUniformMatrix3fv && glGenVertexArrays &&
            glBindVertexArray && glDeleteVertexArrays && glGenBuffers && glBindBuffer && glBufferData &&
            glDeleteBuffers && glEnableVertexAttribArray && glVertexAttribPointer && glActiveTexture &&
            glBindFramebuffer;

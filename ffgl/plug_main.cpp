@@ -43,16 +43,17 @@ CFFGLPlugin* liveInstance(void* id) {
     return liveInstances.count(id) != 0 ? static_cast<CFFGLPlugin*>(id) : nullptr;
 }
 
-FFMixed failurePointer() { return mixedFromPointer(reinterpret_cast<const void*>(kFailurePointer)); }
+FFMixed failurePointer() {
+    return mixedFromPointer(reinterpret_cast<const void*>(kFailurePointer));
+}
 
 FFMixed instantiate(const FFGLViewportStruct* viewport) {
     if (viewport == nullptr) return failurePointer();
     std::unique_ptr<CFFGLPlugin> plugin(CFFGLPlugin::createInstance());
     if (!plugin) return failurePointer();
     for (uint32_t i = 0; i < plugin->numParams(); ++i) {
-        const uint32_t result = plugin->paramType(i) == kParamText
-                                    ? plugin->setText(i, plugin->paramDefaultText(i))
-                                    : plugin->setFloat(i, plugin->paramDefault(i));
+        const uint32_t result = plugin->paramType(i) == kParamText ? plugin->setText(i, plugin->paramDefaultText(i))
+                                                                   : plugin->setFloat(i, plugin->paramDefault(i));
         if (result != kSuccess) return failurePointer();
     }
     if (!loadGLEntryPoints()) return failurePointer();
@@ -134,7 +135,8 @@ FFMixed globalCall(uint32_t code, FFMixed input) {
         case kGetNumElementSeparators: return mixedFromUInt(info->separatorCount(index));
         case kGetSeparatorElementIndex: {
             const auto* q = static_cast<const GetSeparatorElementIndexStruct*>(input.PointerValue);
-            return mixedFromUInt(q != nullptr ? info->separatorElement(q->ParameterNumber, q->SeparatorIndex) : kFailure);
+            return mixedFromUInt(q != nullptr ? info->separatorElement(q->ParameterNumber, q->SeparatorIndex)
+                                              : kFailure);
         }
         case kGetParameterGroup: {
             const auto* q = static_cast<const GetStringStruct*>(input.PointerValue);
@@ -159,8 +161,8 @@ FFMixed instanceCall(CFFGLPlugin* plugin, uint32_t code, FFMixed input) {
             const auto* p = static_cast<const SetParameterStruct*>(input.PointerValue);
             if (p == nullptr) return mixedFromUInt(kFailure);
             if (plugin->paramType(p->ParameterNumber) == kParamText)
-                return mixedFromUInt(plugin->setText(p->ParameterNumber,
-                                                static_cast<const char*>(p->NewParameterValue.PointerValue)));
+                return mixedFromUInt(
+                    plugin->setText(p->ParameterNumber, static_cast<const char*>(p->NewParameterValue.PointerValue)));
             return mixedFromUInt(plugin->setFloat(p->ParameterNumber, floatFromBits(p->NewParameterValue.UIntValue)));
         }
         case kGetParameter:

@@ -66,7 +66,9 @@ uint32_t CFFGLPluginManager::separatorElement(uint32_t index, uint32_t separator
     return params[index].separators[separator];
 }
 
-bool CFFGLPluginManager::paramVisible(uint32_t index) const { return hasParam(index) && params[index].visible; }
+bool CFFGLPluginManager::paramVisible(uint32_t index) const {
+    return hasParam(index) && params[index].visible;
+}
 
 uint32_t CFFGLPluginManager::collectEvents(ParamEventStruct* out, uint32_t capacity) {
     uint32_t written = 0;
@@ -119,7 +121,9 @@ void CFFGLPluginManager::addElementSeparator(uint32_t index, uint32_t element) {
     slot(index).separators.push_back(element);
 }
 
-void CFFGLPluginManager::setParamGroup(uint32_t index, const char* group) { slot(index).group = group; }
+void CFFGLPluginManager::setParamGroup(uint32_t index, const char* group) {
+    slot(index).group = group;
+}
 
 void CFFGLPluginManager::setParamVisible(uint32_t index, bool visible, bool notify) {
     Param& p = slot(index);

@@ -29,14 +29,19 @@ std::string loadGlew() {
     if (!acceptable) {
         return std::string("glewInit failed: ") + reinterpret_cast<const char*>(glewGetErrorString(r));
     }
-    const void* needed[] = {
-        reinterpret_cast<const void*>(glGenFramebuffers), reinterpret_cast<const void*>(glBindFramebuffer),
-        reinterpret_cast<const void*>(glFramebufferTexture2D), reinterpret_cast<const void*>(glCheckFramebufferStatus),
-        reinterpret_cast<const void*>(glDeleteFramebuffers), reinterpret_cast<const void*>(glActiveTexture),
-        reinterpret_cast<const void*>(glCreateShader), reinterpret_cast<const void*>(glUseProgram),
-        reinterpret_cast<const void*>(glGenVertexArrays), reinterpret_cast<const void*>(glBindVertexArray),
-        reinterpret_cast<const void*>(glBindBuffer), reinterpret_cast<const void*>(glGetStringi),
-        reinterpret_cast<const void*>(glColorMaski)};
+    const void* needed[] = {reinterpret_cast<const void*>(glGenFramebuffers),
+                            reinterpret_cast<const void*>(glBindFramebuffer),
+                            reinterpret_cast<const void*>(glFramebufferTexture2D),
+                            reinterpret_cast<const void*>(glCheckFramebufferStatus),
+                            reinterpret_cast<const void*>(glDeleteFramebuffers),
+                            reinterpret_cast<const void*>(glActiveTexture),
+                            reinterpret_cast<const void*>(glCreateShader),
+                            reinterpret_cast<const void*>(glUseProgram),
+                            reinterpret_cast<const void*>(glGenVertexArrays),
+                            reinterpret_cast<const void*>(glBindVertexArray),
+                            reinterpret_cast<const void*>(glBindBuffer),
+                            reinterpret_cast<const void*>(glGetStringi),
+                            reinterpret_cast<const void*>(glColorMaski)};
     for (const void* p : needed) {
         if (p == nullptr) return "glewInit left needed GL entry points null";
     }
@@ -46,13 +51,17 @@ std::string loadGlew() {
 
 }  // namespace
 
-std::string GlContext::eglErrorText() { return native::lastErrorText(); }
+std::string GlContext::eglErrorText() {
+    return native::lastErrorText();
+}
 
-void* GlContext::currentHandle() { return native::currentContext(); }
+void* GlContext::currentHandle() {
+    return native::currentContext();
+}
 
 Result<std::unique_ptr<GlContext>> GlContext::create(const GlContextOptions& options) {
-    Result<void*> created = native::createContext(options, options.shareWith != nullptr ? options.shareWith->context_
-                                                                                         : nullptr);
+    Result<void*> created =
+        native::createContext(options, options.shareWith != nullptr ? options.shareWith->context_ : nullptr);
     if (!created) return Error{created.error()};
     std::unique_ptr<GlContext> context(new GlContext(created.value()));
 
@@ -89,11 +98,17 @@ GlContext::~GlContext() {
     native::destroyContext(context_);
 }
 
-bool GlContext::makeCurrent() { return native::makeCurrent(context_); }
+bool GlContext::makeCurrent() {
+    return native::makeCurrent(context_);
+}
 
-bool GlContext::doneCurrent() { return native::makeCurrent(nullptr); }
+bool GlContext::doneCurrent() {
+    return native::makeCurrent(nullptr);
+}
 
-bool GlContext::isCurrent() const { return context_ != nullptr && currentHandle() == context_; }
+bool GlContext::isCurrent() const {
+    return context_ != nullptr && currentHandle() == context_;
+}
 
 ScopedCurrent::ScopedCurrent(void* contextHandle) {
     previous_ = GlContext::currentHandle();

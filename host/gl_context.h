@@ -10,8 +10,8 @@
 // The host's own GL entry points (GLEW, statically linked into the host) are
 // loaded once per process when the first context is created.
 //
-// Thread-safety: a context is current on at most one thread at a time. create() and the static functions may be called from any thread.
-// No public header of the host includes GL or EGL headers; handles are opaque.
+// Thread-safety: a context is current on at most one thread at a time. create() and the static functions may be called
+// from any thread. No public header of the host includes GL or EGL headers; handles are opaque.
 #pragma once
 
 #include <memory>
@@ -25,7 +25,7 @@ struct GlContextOptions {
     int major = 4;
     int minor = 1;
     bool core = true;
-    bool debug = false;                    // EGL_CONTEXT_OPENGL_DEBUG
+    bool debug = false;                          // EGL_CONTEXT_OPENGL_DEBUG
     const class GlContext* shareWith = nullptr;  // share objects with this context
 };
 

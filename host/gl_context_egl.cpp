@@ -95,9 +95,18 @@ Display openDisplay() {
     if (hasExtension(exts, "EGL_KHR_no_config_context") || hasExtension(exts, "EGL_MESA_configless_context")) {
         d.config = EGL_NO_CONFIG_KHR;
     } else {
-        const EGLint attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                  EGL_RED_SIZE,        8,              EGL_GREEN_SIZE,   8,
-                                  EGL_BLUE_SIZE,       8,              EGL_ALPHA_SIZE,   8,
+        const EGLint attribs[] = {EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_BIT,
+                                  EGL_SURFACE_TYPE,
+                                  EGL_PBUFFER_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_ALPHA_SIZE,
+                                  8,
                                   EGL_NONE};
         EGLint count = 0;
         if (eglChooseConfig(dpy, attribs, &d.config, 1, &count) != EGL_TRUE || count < 1) {
@@ -159,6 +168,8 @@ void* currentContext() {
     return c == EGL_NO_CONTEXT ? nullptr : c;
 }
 
-std::string lastErrorText() { return eglErrorName(eglGetError()); }
+std::string lastErrorText() {
+    return eglErrorName(eglGetError());
+}
 
 }  // namespace pw::host::native

@@ -47,8 +47,8 @@ Window openWindow() {
         w.error = "RegisterClassW failed: " + errorText(GetLastError());
         return w;
     }
-    HWND hwnd = CreateWindowExW(0, windowClass.lpszClassName, L"Prismwell headless host", WS_OVERLAPPEDWINDOW, 0, 0,
-                                16, 16, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExW(0, windowClass.lpszClassName, L"Prismwell headless host", WS_OVERLAPPEDWINDOW, 0, 0, 16,
+                                16, nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) {
         w.error = "CreateWindowExW failed: " + errorText(GetLastError());
         return w;
@@ -118,7 +118,9 @@ Result<void*> createContext(const GlContextOptions& options, void* share) {
     return static_cast<void*>(context);
 }
 
-void destroyContext(void* context) { wglDeleteContext(static_cast<HGLRC>(context)); }
+void destroyContext(void* context) {
+    wglDeleteContext(static_cast<HGLRC>(context));
+}
 
 bool makeCurrent(void* context) {
     if (context == nullptr) return wglMakeCurrent(nullptr, nullptr) != FALSE;
@@ -126,8 +128,12 @@ bool makeCurrent(void* context) {
     return w.dc != nullptr && wglMakeCurrent(w.dc, static_cast<HGLRC>(context)) != FALSE;
 }
 
-void* currentContext() { return wglGetCurrentContext(); }
+void* currentContext() {
+    return wglGetCurrentContext();
+}
 
-std::string lastErrorText() { return errorText(GetLastError()); }
+std::string lastErrorText() {
+    return errorText(GetLastError());
+}
 
 }  // namespace pw::host::native

@@ -36,7 +36,9 @@ void checkZero(std::string& out, GLenum name, const char* what) {
 
 }  // namespace
 
-uint32_t currentDrawFramebuffer() { return static_cast<uint32_t>(getInt(GL_DRAW_FRAMEBUFFER_BINDING)); }
+uint32_t currentDrawFramebuffer() {
+    return static_cast<uint32_t>(getInt(GL_DRAW_FRAMEBUFFER_BINDING));
+}
 
 std::string drainGlErrors() {
     std::string out;

@@ -17,7 +17,7 @@ namespace pw::host {
 struct GlStateExpectation {
     uint32_t drawFramebuffer = 0;  // the framebuffer that must be bound for drawing
     bool checkFramebuffer = true;
-    bool checkError = true;        // a pending glGetError counts as a violation (and is consumed)
+    bool checkError = true;  // a pending glGetError counts as a violation (and is consumed)
 };
 
 // Empty when the state is as promised, else "; "-separated descriptions.

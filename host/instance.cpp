@@ -57,7 +57,9 @@ const char* functionName(uint32_t code) {
 
 namespace {
 
-std::string callLabel(uint32_t code) { return std::string(functionName(code)) + " (" + std::to_string(code) + ")"; }
+std::string callLabel(uint32_t code) {
+    return std::string(functionName(code)) + " (" + std::to_string(code) + ")";
+}
 
 // Checks the promised state; records "<when> <call>: <what>" when violated.
 void recordState(std::vector<std::string>& out, const char* when, uint32_t code, uint32_t fbo) {
@@ -77,8 +79,7 @@ Result<std::unique_ptr<Instance>> Instance::create(std::shared_ptr<Module> modul
     return create(std::move(module), FFGLViewportStruct{0, 0, width, height}, options);
 }
 
-Result<std::unique_ptr<Instance>> Instance::create(std::shared_ptr<Module> module,
-                                                   const FFGLViewportStruct& viewport,
+Result<std::unique_ptr<Instance>> Instance::create(std::shared_ptr<Module> module, const FFGLViewportStruct& viewport,
                                                    const InstanceOptions& options) {
     if (!module) return Error{"no module"};
     std::unique_ptr<Instance> inst(new Instance(std::move(module), options));
@@ -116,7 +117,9 @@ FFMixed Instance::callChecked(uint32_t code, FFMixed input, uint32_t expectedFbo
     return r;
 }
 
-FFMixed Instance::call(uint32_t code, FFMixed input) { return callChecked(code, input, 0, false); }
+FFMixed Instance::call(uint32_t code, FFMixed input) {
+    return callChecked(code, input, 0, false);
+}
 
 uint32_t Instance::deinstantiate() {
     if (id_ == nullptr) return ffgl::kFailure;
@@ -132,9 +135,13 @@ uint32_t Instance::setBits(uint32_t index, FFMixed value) {
     return call(ffgl::kSetParameter, mixedFromPointer(&s)).UIntValue;
 }
 
-uint32_t Instance::setFloat(uint32_t index, float value) { return setBits(index, mixedFromFloat(value)); }
+uint32_t Instance::setFloat(uint32_t index, float value) {
+    return setBits(index, mixedFromFloat(value));
+}
 
-uint32_t Instance::setText(uint32_t index, const char* text) { return setBits(index, mixedFromPointer(text)); }
+uint32_t Instance::setText(uint32_t index, const char* text) {
+    return setBits(index, mixedFromPointer(text));
+}
 
 uint32_t Instance::setOption(uint32_t index, const std::string& label) {
     const ParamInfo* p = module_->param(index);
@@ -171,9 +178,13 @@ uint32_t Instance::setOptionNamed(const std::string& name, const std::string& la
     return p != nullptr ? setOption(p->index, label) : ffgl::kFailure;
 }
 
-uint32_t Instance::getBits(uint32_t index) { return call(ffgl::kGetParameter, mixedFromUInt(index)).UIntValue; }
+uint32_t Instance::getBits(uint32_t index) {
+    return call(ffgl::kGetParameter, mixedFromUInt(index)).UIntValue;
+}
 
-float Instance::getFloat(uint32_t index) { return floatFromMixed(call(ffgl::kGetParameter, mixedFromUInt(index))); }
+float Instance::getFloat(uint32_t index) {
+    return floatFromMixed(call(ffgl::kGetParameter, mixedFromUInt(index)));
+}
 
 std::optional<std::string> Instance::getText(uint32_t index) {
     const FFMixed r = call(ffgl::kGetParameter, mixedFromUInt(index));
@@ -256,11 +267,17 @@ uint32_t Instance::setHostInfo(const char* name, const char* version) {
     return call(ffgl::kSetHostInfo, mixedFromPointer(&h)).UIntValue;
 }
 
-uint32_t Instance::setSampleRate(uint32_t hz) { return call(ffgl::kSetSampleRate, mixedFromUInt(hz)).UIntValue; }
+uint32_t Instance::setSampleRate(uint32_t hz) {
+    return call(ffgl::kSetSampleRate, mixedFromUInt(hz)).UIntValue;
+}
 
-uint32_t Instance::connect() { return call(ffgl::kConnect, mixedFromUInt(0)).UIntValue; }
+uint32_t Instance::connect() {
+    return call(ffgl::kConnect, mixedFromUInt(0)).UIntValue;
+}
 
-uint32_t Instance::disconnect() { return call(ffgl::kDisconnect, mixedFromUInt(0)).UIntValue; }
+uint32_t Instance::disconnect() {
+    return call(ffgl::kDisconnect, mixedFromUInt(0)).UIntValue;
+}
 
 uint32_t Instance::resize(const FFGLViewportStruct& viewport) {
     FFGLViewportStruct vp = viewport;

@@ -41,8 +41,7 @@ struct ParamEvent {
 class Instance {
 public:
     // Instantiate GL (18) with the viewport on the current context.
-    static Result<std::unique_ptr<Instance>> create(std::shared_ptr<Module> module,
-                                                    const FFGLViewportStruct& viewport,
+    static Result<std::unique_ptr<Instance>> create(std::shared_ptr<Module> module, const FFGLViewportStruct& viewport,
                                                     const InstanceOptions& options = {});
     static Result<std::unique_ptr<Instance>> create(std::shared_ptr<Module> module, uint32_t width, uint32_t height,
                                                     const InstanceOptions& options = {});
@@ -95,15 +94,15 @@ public:
     // Count, then drain them all.
     std::vector<ParamEvent> collectEvents(uint32_t* code = nullptr);
 
-    uint32_t setTime(double seconds);                                  // 20
-    uint32_t setBeat(float bpm, float barPhase);                       // 38
-    uint32_t setHostInfo(const char* name, const char* version);       // 39
-    uint32_t setSampleRate(uint32_t hz);                               // 40
-    uint32_t connect();                                                // 21
-    uint32_t disconnect();                                             // 22
-    uint32_t resize(const FFGLViewportStruct& viewport);               // 23
-    uint32_t inputStatus(uint32_t input);                              // 16
-    uint32_t enableCapability(uint32_t capability);                    // 49
+    uint32_t setTime(double seconds);                             // 20
+    uint32_t setBeat(float bpm, float barPhase);                  // 38
+    uint32_t setHostInfo(const char* name, const char* version);  // 39
+    uint32_t setSampleRate(uint32_t hz);                          // 40
+    uint32_t connect();                                           // 21
+    uint32_t disconnect();                                        // 22
+    uint32_t resize(const FFGLViewportStruct& viewport);          // 23
+    uint32_t inputStatus(uint32_t input);                         // 16
+    uint32_t enableCapability(uint32_t capability);               // 49
 
     // 17 with the framebuffer already bound by the caller.
     uint32_t processFrame(uint32_t hostFbo, const FFGLTextureStruct* const* inputs, uint32_t inputCount);

@@ -15,8 +15,12 @@ void* open(const std::string& path, std::string& error) {
     return handle;
 }
 
-void* symbol(void* handle, const char* name) { return dlsym(handle, name); }
+void* symbol(void* handle, const char* name) {
+    return dlsym(handle, name);
+}
 
-void close(void* handle) { dlclose(handle); }
+void close(void* handle) {
+    dlclose(handle);
+}
 
 }  // namespace pw::host::library

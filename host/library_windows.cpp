@@ -23,8 +23,8 @@ void* open(const std::string& path, std::string& error) {
     if (handle == nullptr) {
         const DWORD code = GetLastError();
         char text[256] = "";
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                       sizeof text, nullptr);
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
+                       nullptr);
         char number[48];
         std::snprintf(number, sizeof number, "LoadLibraryW failed, error %lu: ", static_cast<unsigned long>(code));
         error = std::string(number) + text;
@@ -38,6 +38,8 @@ void* symbol(void* handle, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle), name));
 }
 
-void close(void* handle) { FreeLibrary(static_cast<HMODULE>(handle)); }
+void close(void* handle) {
+    FreeLibrary(static_cast<HMODULE>(handle));
+}
 
 }  // namespace pw::host::library

@@ -39,7 +39,9 @@ void FFGL_CALL logSink(const char* message) {
 
 }  // namespace
 
-FFGLLogFunc HostLog::sink() { return &logSink; }
+FFGLLogFunc HostLog::sink() {
+    return &logSink;
+}
 
 std::vector<std::string> HostLog::messages() {
     LogStore& s = store();
@@ -67,6 +69,8 @@ size_t HostLog::size() {
     return s.messages.size();
 }
 
-void HostLog::setEcho(bool on) { echo().store(on, std::memory_order_relaxed); }
+void HostLog::setEcho(bool on) {
+    echo().store(on, std::memory_order_relaxed);
+}
 
 }  // namespace pw::host

@@ -55,7 +55,9 @@ Module::~Module() {
     library::close(handle_);
 }
 
-FFMixed Module::call(uint32_t code, FFMixed input, void* instance) const { return plugMain_(code, input, instance); }
+FFMixed Module::call(uint32_t code, FFMixed input, void* instance) const {
+    return plugMain_(code, input, instance);
+}
 
 uint32_t Module::callUInt(uint32_t code, uint32_t input, void* instance) const {
     return call(code, mixedFromUInt(input), instance).UIntValue;
@@ -123,9 +125,13 @@ uint32_t Module::deinitialise() {
     return r;
 }
 
-uint32_t Module::capability(uint32_t code) const { return callUInt(ffgl::kGetPluginCaps, code); }
+uint32_t Module::capability(uint32_t code) const {
+    return callUInt(ffgl::kGetPluginCaps, code);
+}
 
-uint32_t Module::parameterCount() const { return callUInt(ffgl::kGetNumParameters, 0); }
+uint32_t Module::parameterCount() const {
+    return callUInt(ffgl::kGetNumParameters, 0);
+}
 
 std::optional<std::string> Module::parameterName(uint32_t index) const {
     const FFMixed r = call(ffgl::kGetParameterName, mixedFromUInt(index));
@@ -133,11 +139,17 @@ std::optional<std::string> Module::parameterName(uint32_t index) const {
     return std::string(static_cast<const char*>(r.PointerValue));
 }
 
-uint32_t Module::parameterType(uint32_t index) const { return callUInt(ffgl::kGetParameterType, index); }
+uint32_t Module::parameterType(uint32_t index) const {
+    return callUInt(ffgl::kGetParameterType, index);
+}
 
-uint32_t Module::parameterDefaultBits(uint32_t index) const { return callUInt(ffgl::kGetParameterDefault, index); }
+uint32_t Module::parameterDefaultBits(uint32_t index) const {
+    return callUInt(ffgl::kGetParameterDefault, index);
+}
 
-float Module::parameterDefaultFloat(uint32_t index) const { return ffgl::floatFromBits(parameterDefaultBits(index)); }
+float Module::parameterDefaultFloat(uint32_t index) const {
+    return ffgl::floatFromBits(parameterDefaultBits(index));
+}
 
 std::optional<std::string> Module::parameterDefaultText(uint32_t index) const {
     const FFMixed r = call(ffgl::kGetParameterDefault, mixedFromUInt(index));
@@ -161,9 +173,13 @@ uint32_t Module::parameterElementValueBits(uint32_t index, uint32_t element) con
     return callPtr(ffgl::kGetParameterElementValue, &q);
 }
 
-uint32_t Module::parameterUsage(uint32_t index) const { return callUInt(ffgl::kGetParameterUsage, index); }
+uint32_t Module::parameterUsage(uint32_t index) const {
+    return callUInt(ffgl::kGetParameterUsage, index);
+}
 
-uint32_t Module::separatorCount(uint32_t index) const { return callUInt(ffgl::kGetNumElementSeparators, index); }
+uint32_t Module::separatorCount(uint32_t index) const {
+    return callUInt(ffgl::kGetNumElementSeparators, index);
+}
 
 uint32_t Module::separatorElementIndex(uint32_t index, uint32_t separator) const {
     GetSeparatorElementIndexStruct q{index, separator};
@@ -180,7 +196,9 @@ std::optional<std::string> Module::parameterGroup(uint32_t index, uint32_t capac
     return std::string(buffer.data());  // the last byte is never written: terminated
 }
 
-uint32_t Module::defaultVisibility(uint32_t index) const { return callUInt(ffgl::kGetParameterVisibility, index); }
+uint32_t Module::defaultVisibility(uint32_t index) const {
+    return callUInt(ffgl::kGetParameterVisibility, index);
+}
 
 uint32_t Module::range(uint32_t index, float& min, float& max) const {
     GetRangeStruct q{};
@@ -216,7 +234,8 @@ Result<std::vector<ParamInfo>> Module::readParams() const {
             if (p.elementCount == ffgl::kFailure) return Error{"option parameter " + p.name + ": element count failed"};
             for (uint32_t e = 0; e < p.elementCount; ++e) {
                 std::optional<std::string> label = parameterElementName(i, e);
-                if (!label) return Error{"option parameter " + p.name + ": element " + std::to_string(e) + " has no name"};
+                if (!label)
+                    return Error{"option parameter " + p.name + ": element " + std::to_string(e) + " has no name"};
                 p.elements.push_back({std::move(*label), ffgl::floatFromBits(parameterElementValueBits(i, e))});
             }
         }
@@ -238,7 +257,9 @@ Result<std::vector<ParamInfo>> Module::readParams() const {
     return list;
 }
 
-const ParamInfo* Module::param(uint32_t index) const { return index < params_.size() ? &params_[index] : nullptr; }
+const ParamInfo* Module::param(uint32_t index) const {
+    return index < params_.size() ? &params_[index] : nullptr;
+}
 
 const ParamInfo* Module::findParam(const std::string& name) const {
     for (const ParamInfo& p : params_) {

@@ -50,15 +50,15 @@ struct ParamElement {
 struct ParamInfo {
     uint32_t index = 0;
     std::string name;
-    uint32_t type = 0;           // ffgl::ParamType code
-    float defaultValue = 0.0f;   // float bits of code 6 (not for text parameters)
-    std::string defaultText;     // code 6 for text parameters
-    uint32_t elementCount = 0;   // code 31
+    uint32_t type = 0;                   // ffgl::ParamType code
+    float defaultValue = 0.0f;           // float bits of code 6 (not for text parameters)
+    std::string defaultText;             // code 6 for text parameters
+    uint32_t elementCount = 0;           // code 31
     std::vector<ParamElement> elements;  // option labels and values (codes 35, 36), option parameters only
     std::vector<uint32_t> separators;    // element indices a separator is drawn before (47, 48)
-    std::string group;           // code 50, empty if none
-    bool defaultVisible = true;  // code 45 without an instance
-    bool hasRange = false;       // code 41 succeeded
+    std::string group;                   // code 50, empty if none
+    bool defaultVisible = true;          // code 45 without an instance
+    bool hasRange = false;               // code 41 succeeded
     float rangeMin = 0.0f;
     float rangeMax = 1.0f;
 
@@ -113,23 +113,22 @@ public:
     uint32_t capability(uint32_t code) const;
 
     // Parameter queries against the information instance.
-    uint32_t parameterCount() const;                              // 4
-    std::optional<std::string> parameterName(uint32_t index) const;  // 5
-    uint32_t parameterType(uint32_t index) const;                 // 15, raw code
-    uint32_t parameterDefaultBits(uint32_t index) const;          // 6, raw low 32 bits
-    float parameterDefaultFloat(uint32_t index) const;            // 6 as float
-    std::optional<std::string> parameterDefaultText(uint32_t index) const;  // 6 as text
-    uint32_t parameterElementCount(uint32_t index) const;         // 31
+    uint32_t parameterCount() const;                                                          // 4
+    std::optional<std::string> parameterName(uint32_t index) const;                           // 5
+    uint32_t parameterType(uint32_t index) const;                                             // 15, raw code
+    uint32_t parameterDefaultBits(uint32_t index) const;                                      // 6, raw low 32 bits
+    float parameterDefaultFloat(uint32_t index) const;                                        // 6 as float
+    std::optional<std::string> parameterDefaultText(uint32_t index) const;                    // 6 as text
+    uint32_t parameterElementCount(uint32_t index) const;                                     // 31
     std::optional<std::string> parameterElementName(uint32_t index, uint32_t element) const;  // 35
-    uint32_t parameterElementValueBits(uint32_t index, uint32_t element) const;            // 36
-    uint32_t parameterUsage(uint32_t index) const;                // 32
-    uint32_t separatorCount(uint32_t index) const;                // 47
-    uint32_t separatorElementIndex(uint32_t index, uint32_t separator) const;  // 48
+    uint32_t parameterElementValueBits(uint32_t index, uint32_t element) const;               // 36
+    uint32_t parameterUsage(uint32_t index) const;                                            // 32
+    uint32_t separatorCount(uint32_t index) const;                                            // 47
+    uint32_t separatorElementIndex(uint32_t index, uint32_t separator) const;                 // 48
     // 50: zeroes a buffer of `capacity` bytes and passes capacity - 1.
     // *code receives the raw result; nullopt on failure.
-    std::optional<std::string> parameterGroup(uint32_t index, uint32_t capacity = 256,
-                                              uint32_t* code = nullptr) const;
-    uint32_t defaultVisibility(uint32_t index) const;             // 45 without an instance
+    std::optional<std::string> parameterGroup(uint32_t index, uint32_t capacity = 256, uint32_t* code = nullptr) const;
+    uint32_t defaultVisibility(uint32_t index) const;              // 45 without an instance
     uint32_t range(uint32_t index, float& min, float& max) const;  // 41
 
     // The description list read at initialise (empty before).

@@ -43,8 +43,12 @@ private:
     GLint texture_ = 0;
 };
 
-GLint toGlInt(uint32_t v) { return static_cast<GLint>(v); }
-GLsizei toGlSize(uint32_t v) { return static_cast<GLsizei>(v); }
+GLint toGlInt(uint32_t v) {
+    return static_cast<GLint>(v);
+}
+GLsizei toGlSize(uint32_t v) {
+    return static_cast<GLsizei>(v);
+}
 
 GLuint makeTexture(uint32_t w, uint32_t h, const void* pixels, TextureFilter filter) {
     GLuint tex = 0;
@@ -97,7 +101,9 @@ Result<RenderTarget> RenderTarget::create(uint32_t width, uint32_t height) {
     return t;
 }
 
-RenderTarget::~RenderTarget() { release(); }
+RenderTarget::~RenderTarget() {
+    release();
+}
 
 RenderTarget::RenderTarget(RenderTarget&& other) noexcept
     : fbo_(std::exchange(other.fbo_, 0u)),
@@ -133,7 +139,9 @@ void RenderTarget::bind() const {
     glViewport(0, 0, toGlSize(width_), toGlSize(height_));
 }
 
-void RenderTarget::unbind() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void RenderTarget::unbind() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 void RenderTarget::clear(float r, float g, float b, float a) const {
     BindingGuard guard;
@@ -214,9 +222,13 @@ Result<InputTexture> InputTexture::create(uint32_t width, uint32_t height, const
     return t;
 }
 
-InputTexture::~InputTexture() { release(); }
+InputTexture::~InputTexture() {
+    release();
+}
 
-InputTexture::InputTexture(InputTexture&& other) noexcept : desc_(other.desc_) { other.desc_.Handle = 0; }
+InputTexture::InputTexture(InputTexture&& other) noexcept : desc_(other.desc_) {
+    other.desc_.Handle = 0;
+}
 
 InputTexture& InputTexture::operator=(InputTexture&& other) noexcept {
     if (this != &other) {
@@ -239,8 +251,8 @@ void InputTexture::upload(const uint8_t* pixels) {
     BindingGuard guard;
     glBindTexture(GL_TEXTURE_2D, desc_.Handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, toGlSize(desc_.Width), toGlSize(desc_.Height), GL_RGBA,
-                    GL_UNSIGNED_BYTE, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, toGlSize(desc_.Width), toGlSize(desc_.Height), GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels);
 }
 
 std::vector<uint8_t> InputTexture::readAllocation() const {

@@ -44,7 +44,11 @@ inline constexpr ParamTable<SourceParam> kSourceParams(ParamTable<SourceParam>::
 }});
 static_assert(kSourceParams.hostCount() == 61);
 
-constexpr uint32_t paramIndex(SourceParam row) { return kSourceParams.offset(row); }
-constexpr const ParamDef& paramDef(SourceParam row) { return kSourceParams[row]; }
+constexpr uint32_t paramIndex(SourceParam row) {
+    return kSourceParams.offset(row);
+}
+constexpr const ParamDef& paramDef(SourceParam row) {
+    return kSourceParams[row];
+}
 
 }  // namespace pw

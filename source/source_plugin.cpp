@@ -21,7 +21,9 @@ PrismwellSource::PrismwellSource() : PWPlugin(false) {
     updateStyleVisibility(*this, style, true, false);
 }
 
-PrismwellSource::~PrismwellSource() { releaseLinks(PW_GetLinkTable(), this); }
+PrismwellSource::~PrismwellSource() {
+    releaseLinks(PW_GetLinkTable(), this);
+}
 
 uint32_t PrismwellSource::glSetup(const FFGLViewportStruct& viewport) {
     if (acquireGL(kSourceSlot, kSourceFragmentGlsl, 1, nullptr)) {

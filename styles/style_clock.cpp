@@ -27,8 +27,12 @@ static_assert(kStyleSpeed.back() > 0.0f && kModeSpeed.back() > 0.0f && kSyncBeat
 constexpr double kWrapPeriod = 840.0;
 constexpr double kWrapLimit = 840000.0;
 
-bool isSynced(BpmSync sync) { return sync > BpmSync::Off && sync < BpmSync::Count; }
-double syncBeats(BpmSync sync) { return kSyncBeats[static_cast<size_t>(toInt(sync) - 1)]; }
+bool isSynced(BpmSync sync) {
+    return sync > BpmSync::Off && sync < BpmSync::Count;
+}
+double syncBeats(BpmSync sync) {
+    return kSyncBeats[static_cast<size_t>(toInt(sync) - 1)];
+}
 
 }  // namespace
 
@@ -73,14 +77,14 @@ void updateStyleFrame(PWPlugin& plugin, const StyleBlock& block, StyleClock& clo
     const Layout layout = block.choice<Layout>(plugin, StyleParam::Layout);
     const BpmSync sync = block.choice<BpmSync>(plugin, StyleParam::BpmSync);
     const bool reverse = value(StyleParam::Reverse) > 0.5f;
-    const float factor = style == Style::SevenColor ? kModeSpeed[static_cast<size_t>(mode)]
-                                                    : kStyleSpeed[static_cast<size_t>(style)];
+    const float factor =
+        style == Style::SevenColor ? kModeSpeed[static_cast<size_t>(mode)] : kStyleSpeed[static_cast<size_t>(style)];
     const float speed = mapped(StyleParam::Speed) * factor;
     const bool restart = plugin.takeEvent(block.index(StyleParam::Restart));
 
     const int32_t rel = styleRelevance(style, mode, layout);
-    const Direction preset = (rel & kRelevDirection) != 0 ? block.choice<Direction>(plugin, StyleParam::Direction)
-                                                          : Direction::Angle;
+    const Direction preset =
+        (rel & kRelevDirection) != 0 ? block.choice<Direction>(plugin, StyleParam::Direction) : Direction::Angle;
     // Gradient runs towards -direction; inverting the clock makes a preset move
     // its colours the way the preset names, as in the other styles.
     const bool clockReverse = reverse != (style == Style::Gradient && preset != Direction::Angle);
@@ -121,8 +125,8 @@ void updateStyleFrame(PWPlugin& plugin, const StyleBlock& block, StyleClock& clo
         clock.spin = std::isfinite(s) ? s - std::floor(s) : 0.0;
     }
 
-    const float presetOrAngle = preset != Direction::Angle ? kPresetAngles[static_cast<size_t>(toInt(preset) - 1)]
-                                                           : mapped(StyleParam::Angle);
+    const float presetOrAngle =
+        preset != Direction::Angle ? kPresetAngles[static_cast<size_t>(toInt(preset) - 1)] : mapped(StyleParam::Angle);
     out.scale = mapped(StyleParam::Scale);
     out.angle = static_cast<float>(kTauDouble * clock.spin) + presetOrAngle;
     out.softness = value(StyleParam::Softness);

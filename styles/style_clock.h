@@ -15,7 +15,7 @@ class PWPlugin;
 
 struct PhaseClock {
     double phase = 0.0;
-    double offset = 0.0;   // whole steps between the beat-derived and the shown phase while synced
+    double offset = 0.0;    // whole steps between the beat-derived and the shown phase while synced
     int32_t lastSync = -1;  // BPM Sync index of the previous advance, 0 (Off) when free running
     int32_t lastSign = 0;   // direction of the previous advance, +1 or -1
 };

@@ -42,8 +42,8 @@ PaletteColors builtinPaletteColors(int32_t paletteIndex) {
     return out;
 }
 
-PaletteColors resolveStyleColors(const PWPlugin& plugin, const ColorSlotSet& slots, Style style,
-                                 int32_t paletteIndex, int32_t setIndex) {
+PaletteColors resolveStyleColors(const PWPlugin& plugin, const ColorSlotSet& slots, Style style, int32_t paletteIndex,
+                                 int32_t setIndex) {
     if (style == Style::SevenColor) return sevenColorSetColors(setIndex);
     PaletteColors out = builtinPaletteColors(paletteIndex);
     if (!out.custom) return out;
@@ -66,8 +66,7 @@ PaletteColors drawnColors(const PWPlugin& plugin, const ColorSlotSet& slots, con
     } else {
         out.count = std::clamp(palette.count, 1, kPaletteSlots);
     }
-    for (int32_t i = out.count; i < kPaletteSlots; ++i)
-        std::copy_n(out.colours[out.count - 1], 3, out.colours[i]);
+    for (int32_t i = out.count; i < kPaletteSlots; ++i) std::copy_n(out.colours[out.count - 1], 3, out.colours[i]);
     return out;
 }
 

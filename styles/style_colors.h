@@ -33,8 +33,8 @@ PaletteColors builtinPaletteColors(int32_t paletteIndex);
 
 // Style, palette option index (0..62) and seven-colour set index (0..9);
 // out-of-range indices are clamped.
-PaletteColors resolveStyleColors(const PWPlugin& plugin, const ColorSlotSet& slots, Style style,
-                                 int32_t paletteIndex, int32_t setIndex);
+PaletteColors resolveStyleColors(const PWPlugin& plugin, const ColorSlotSet& slots, Style style, int32_t paletteIndex,
+                                 int32_t setIndex);
 // The same for a declared style block's current settings.
 PaletteColors resolveStyleColors(const PWPlugin& plugin, const StyleBlock& block);
 

@@ -17,7 +17,13 @@ struct CountRange {
     float low, mid, high;
 };
 constexpr std::array<CountRange, enumCount<Style>()> kCountRanges{{
-    {1, 1, 1}, {1, 1, 16}, {1, 1, 8}, {1, 1, 8}, {1, 1, 12}, {1, 1, 8}, {1, 1, 1},
+    {1, 1, 1},
+    {1, 1, 16},
+    {1, 1, 8},
+    {1, 1, 8},
+    {1, 1, 12},
+    {1, 1, 8},
+    {1, 1, 1},
 }};
 static_assert(kCountRanges.back().low > 0.0f, "a range for every style");
 
@@ -28,13 +34,17 @@ const PaletteLabels stylePaletteLabels = paletteLabels("Custom (own colors)");
 StyleBlock::StyleBlock(PWPlugin& plugin, const ParamTable<StyleParam>& table, uint32_t first)
     : table_(&table), first_(first), slots_(plugin.colorSlots(first + table.offset(StyleParam::ColorSlots))) {}
 
-float StyleBlock::value(const PWPlugin& plugin, StyleParam row) const { return plugin.value(index(row)); }
+float StyleBlock::value(const PWPlugin& plugin, StyleParam row) const {
+    return plugin.value(index(row));
+}
 
 float StyleBlock::mapped(const PWPlugin& plugin, StyleParam row) const {
     return (*table_)[row].mapped(value(plugin, row));
 }
 
-int32_t StyleBlock::option(const PWPlugin& plugin, StyleParam row) const { return plugin.optionIndex(index(row)); }
+int32_t StyleBlock::option(const PWPlugin& plugin, StyleParam row) const {
+    return plugin.optionIndex(index(row));
+}
 
 float countForStyle(Style style, float v) {
     const CountRange& r = kCountRanges[static_cast<size_t>(std::clamp(toInt(style), 0, enumCount<Style>() - 1))];
@@ -42,12 +52,18 @@ float countForStyle(Style style, float v) {
     return std::floor(m + 0.5f);
 }
 
-float bandsFactor(float v) { return std::exp2((v - 0.5f) * 6.0f); }
+float bandsFactor(float v) {
+    return std::exp2((v - 0.5f) * 6.0f);
+}
 
-float gapAmount(float v) { return 0.9f * v; }
+float gapAmount(float v) {
+    return 0.9f * v;
+}
 
 // The threshold is compared in single precision so that a host value of 0.005 lights 4 pixels.
-float ledPixelCount(float v) { return v < 0.005f ? 0.0f : std::trunc(396.0f * v * v + 4.0f); }
+float ledPixelCount(float v) {
+    return v < 0.005f ? 0.0f : std::trunc(396.0f * v * v + 4.0f);
+}
 
 // A dead zone around the centre holds the spin still.
 float spinRate(float v) {
@@ -55,10 +71,11 @@ float spinRate(float v) {
     return std::fabs(b) < 0.01f ? 0.0f : 2.0f * b * b * b;
 }
 
-float centerOffset(float v) { return v - 0.5f; }
+float centerOffset(float v) {
+    return v - 0.5f;
+}
 
-std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const StyleBlock& block, uint32_t index,
-                                             float v) {
+std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const StyleBlock& block, uint32_t index, float v) {
     char text[32] = {};
     if (index == block.index(StyleParam::Count)) {
         std::snprintf(text, sizeof text, "%.0f",
@@ -74,7 +91,8 @@ std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const Style
         if (rate == 0.0f) return "Off";
         const int32_t sync = block.option(plugin, StyleParam::BpmSync);
         if (sync != toInt(BpmSync::Off)) {
-            std::snprintf(text, sizeof text, "%+.2f/%s", double(rate), enumLabels<BpmSync>()[static_cast<size_t>(sync)]);
+            std::snprintf(text, sizeof text, "%+.2f/%s", double(rate),
+                          enumLabels<BpmSync>()[static_cast<size_t>(sync)]);
         } else {
             const float degrees = rate * 360.0f;
             std::snprintf(text, sizeof text, std::fabs(degrees) < 10.0f ? "%+.1f deg/s" : "%+.0f deg/s",
@@ -120,9 +138,9 @@ void updateStyleVisibility(PWPlugin& plugin, const StyleBlock& block, bool visib
                            StyleParam::Reverse, StyleParam::Restart})
         show(row, visibleAll);
     for (StyleParam row : {StyleParam::Palette, StyleParam::Softness}) show(row, visibleAll && !sevenColor);
-    for (StyleParam row : {StyleParam::Colors, StyleParam::Mode, StyleParam::Layout, StyleParam::Bands,
-                           StyleParam::Blend, StyleParam::Gap, StyleParam::Tail, StyleParam::LedPixels,
-                           StyleParam::StripPos, StyleParam::StripSize})
+    for (StyleParam row :
+         {StyleParam::Colors, StyleParam::Mode, StyleParam::Layout, StyleParam::Bands, StyleParam::Blend,
+          StyleParam::Gap, StyleParam::Tail, StyleParam::LedPixels, StyleParam::StripPos, StyleParam::StripSize})
         show(row, visibleAll && sevenColor);
 
     int32_t shown = 0;
@@ -136,8 +154,8 @@ void updateStyleVisibility(PWPlugin& plugin, const StyleBlock& block, bool visib
     show(StyleParam::Count, (rel & kRelevCount) != 0);
     show(StyleParam::CenterX, (rel & kRelevCenter) != 0);
     show(StyleParam::CenterY, (rel & kRelevCenter) != 0);
-    const bool angleFree = (rel & kRelevDirection) == 0 ||
-                           block.choice<Direction>(plugin, StyleParam::Direction) == Direction::Angle;
+    const bool angleFree =
+        (rel & kRelevDirection) == 0 || block.choice<Direction>(plugin, StyleParam::Direction) == Direction::Angle;
     show(StyleParam::Angle, (rel & kRelevAngle) != 0 && angleFree);
 }
 

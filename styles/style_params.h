@@ -135,8 +135,7 @@ private:
 };
 
 // The text of Count, Bands, LED Pixels and Spin; nothing for any other index.
-std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const StyleBlock& block, uint32_t index,
-                                             float v);
+std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const StyleBlock& block, uint32_t index, float v);
 
 // The rows whose change alters which rows of the block are shown.
 bool isStyleVisibilityParam(const StyleBlock& block, uint32_t index);

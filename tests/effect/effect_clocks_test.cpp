@@ -38,7 +38,8 @@ TEST_F(EffectClocks, MapPhaseFollowsTheBeatWhenSynced) {
     const Case cases[] = {
         {"free at the middle speed", {{"Map Mode", "7 Color Run"}}, 2.0},
         {"1 Beat at 120 BPM, whatever the speed",
-         {{"Map Mode", "7 Color Run"}, {"Map BPM Sync", "1 Beat"}, {"Map Speed", 0.9f}}, 2.0},
+         {{"Map Mode", "7 Color Run"}, {"Map BPM Sync", "1 Beat"}, {"Map Speed", 0.9f}},
+         2.0},
         {"1 Bar at 120 BPM", {{"Map Mode", "7 Color Run"}, {"Map BPM Sync", "1 Bar"}}, 0.5},
         {"1 Beat, reversed", {{"Map Mode", "7 Color Run"}, {"Map BPM Sync", "1 Beat"}, {"Map Reverse", 1.0f}}, -2.0},
     };

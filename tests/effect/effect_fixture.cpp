@@ -7,19 +7,33 @@
 
 namespace pwtest {
 
-Colour operator+(const Colour& a, const Colour& b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Colour operator-(const Colour& a, const Colour& b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
-Colour operator*(const Colour& a, const Colour& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-Colour operator*(const Colour& a, double k) { return {a.r * k, a.g * k, a.b * k}; }
-Colour mix(const Colour& a, const Colour& b, double t) { return a + (b - a) * t; }
+Colour operator+(const Colour& a, const Colour& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Colour operator-(const Colour& a, const Colour& b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b};
+}
+Colour operator*(const Colour& a, const Colour& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+Colour operator*(const Colour& a, double k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+Colour mix(const Colour& a, const Colour& b, double t) {
+    return a + (b - a) * t;
+}
 
 Colour clamp01(const Colour& c) {
     return {std::clamp(c.r, 0.0, 1.0), std::clamp(c.g, 0.0, 1.0), std::clamp(c.b, 0.0, 1.0)};
 }
 
-double luma(const Colour& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+double luma(const Colour& c) {
+    return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+}
 
-Colour grey(double level) { return {level, level, level}; }
+Colour grey(double level) {
+    return {level, level, level};
+}
 
 Colour hsv(double hue, double saturation, double value) {
     const double h = (hue - std::floor(hue)) * 6.0;
@@ -37,11 +51,10 @@ Colour Pixel::straight() const {
 
 Picture swatchCard(uint32_t width, uint32_t height) {
     static const Pixel kSwatches[] = {
-        {0, 0, 0, 255},       {255, 255, 255, 255}, {63, 63, 63, 255},    {64, 64, 64, 255},
-        {127, 127, 127, 255}, {128, 128, 128, 255}, {191, 191, 191, 255}, {192, 192, 192, 255},
-        {153, 153, 153, 255}, {204, 204, 204, 255}, {255, 0, 0, 255},     {0, 255, 0, 255},
-        {0, 0, 255, 255},     {200, 120, 40, 255},  {30, 90, 160, 255},   {250, 240, 10, 255},
-        {128, 128, 128, 128}, {64, 64, 64, 128},    {64, 32, 16, 128},    {10, 60, 30, 64},
+        {0, 0, 0, 255},       {255, 255, 255, 255}, {63, 63, 63, 255},    {64, 64, 64, 255},    {127, 127, 127, 255},
+        {128, 128, 128, 255}, {191, 191, 191, 255}, {192, 192, 192, 255}, {153, 153, 153, 255}, {204, 204, 204, 255},
+        {255, 0, 0, 255},     {0, 255, 0, 255},     {0, 0, 255, 255},     {200, 120, 40, 255},  {30, 90, 160, 255},
+        {250, 240, 10, 255},  {128, 128, 128, 128}, {64, 64, 64, 128},    {64, 32, 16, 128},    {10, 60, 30, 64},
         {200, 100, 50, 100},  {40, 20, 10, 0},      {0, 0, 0, 0},
     };
     constexpr size_t kCount = sizeof kSwatches / sizeof kSwatches[0];
@@ -55,7 +68,9 @@ Picture uniformPicture(uint32_t width, uint32_t height, Pixel pixel) {
     return {width, height, std::vector<Pixel>(size_t{width} * height, pixel)};
 }
 
-bool hasActiveUniform(uint32_t program, const char* name) { return glGetUniformLocation(program, name) >= 0; }
+bool hasActiveUniform(uint32_t program, const char* name) {
+    return glGetUniformLocation(program, name) >= 0;
+}
 
 float uniformFloat(uint32_t program, const char* name) {
     float v = -1.0f;
@@ -100,8 +115,7 @@ std::vector<uint8_t> EffectTest::render(pw::host::Instance& instance, const Pict
     bytes.reserve(picture.pixels.size() * 4);
     for (const Pixel& p : picture.pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
     auto input = pw::host::InputTexture::create(picture.width, picture.height, bytes.data(), allocationWidth,
-                                                allocationHeight, {255, 0, 255, 255},
-                                                pw::host::TextureFilter::Nearest);
+                                                allocationHeight, {255, 0, 255, 255}, pw::host::TextureFilter::Nearest);
     auto target = pw::host::RenderTarget::create(picture.width, picture.height);
     if (!input || !target) {
         ADD_FAILURE() << "host resources: " << (input ? target.error() : input.error());
@@ -116,8 +130,8 @@ std::vector<uint8_t> EffectTest::render(pw::host::Instance& instance, const Pict
     return target->readRgba8();
 }
 
-void EffectTest::expectPixels(const std::vector<uint8_t>& output, const Picture& picture,
-                              const Expectation& expected, double tolerance, const std::string& what) {
+void EffectTest::expectPixels(const std::vector<uint8_t>& output, const Picture& picture, const Expectation& expected,
+                              double tolerance, const std::string& what) {
     ASSERT_EQ(output.size(), picture.pixels.size() * 4) << what;
     int failures = 0;
     for (uint32_t y = 0; y < picture.height; ++y) {
@@ -130,10 +144,10 @@ void EffectTest::expectPixels(const std::vector<uint8_t>& output, const Picture&
             bool ok = out[3] == in.a;
             for (int c = 0; c < 3; ++c) ok = ok && std::fabs(got[c] - exp[c]) <= tolerance;
             if (!ok && ++failures <= 3) {
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") input (" << int(in.r) << ", "
-                              << int(in.g) << ", " << int(in.b) << ", " << int(in.a) << ") gave (" << int(out[0])
-                              << ", " << int(out[1]) << ", " << int(out[2]) << ", " << int(out[3]) << "), expected ("
-                              << exp[0] << ", " << exp[1] << ", " << exp[2] << ", " << int(in.a) << ")";
+                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") input (" << int(in.r) << ", " << int(in.g)
+                              << ", " << int(in.b) << ", " << int(in.a) << ") gave (" << int(out[0]) << ", "
+                              << int(out[1]) << ", " << int(out[2]) << ", " << int(out[3]) << "), expected (" << exp[0]
+                              << ", " << exp[1] << ", " << exp[2] << ", " << int(in.a) << ")";
             }
         }
     }

@@ -42,8 +42,7 @@ protected:
     // A still Solid source on a link, with its Color Out controls.
     std::unique_ptr<Instance> source(const char* link, const char* palette, pwtest::Settings colorOut = {}) {
         auto instance = instantiate(sourceModule, kW, kH);
-        colorOut.insert(colorOut.end(),
-                        {{"Style", "Solid"}, {"Speed", 0.0f}, {"Palette", palette}, {"Link", link}});
+        colorOut.insert(colorOut.end(), {{"Style", "Solid"}, {"Speed", 0.0f}, {"Palette", palette}, {"Link", link}});
         apply(*instance, colorOut);
         return instance;
     }
@@ -79,15 +78,15 @@ protected:
 };
 
 TEST_F(EffectFollowTest, PaintsExactlyWhatTheSourceShowsAndAnEmptyLinkLooksAsOff) {
-    auto src = source("A", "Combo Royal x Peach",
-                      {{"Brightness", 0.75f}, {"Saturation", 0.25f}, {"Hue Shift", 0.25f}});
+    auto src = source("A", "Combo Royal x Peach", {{"Brightness", 0.75f}, {"Saturation", 0.25f}, {"Hue Shift", 0.25f}});
     const auto shown = show(*src);
     auto fx = follower("Follow A");
     expectShows(render(*fx, input), shown, kDitherTolerance, "Follow A");
 
     // Nothing publishes on B: the stage is off at once, as with "Off".
     apply(*fx, {{"Source Color", "Follow B"}});
-    expectPixels(render(*fx, input), input, [](const Colour& c, uint32_t, uint32_t) { return c; }, 0.0, "Follow B");
+    expectPixels(
+        render(*fx, input), input, [](const Colour& c, uint32_t, uint32_t) { return c; }, 0.0, "Follow B");
     // Back to A reads A's current snapshot.
     show(*src);
     apply(*fx, {{"Source Color", "Follow A"}});
@@ -100,8 +99,9 @@ TEST_F(EffectFollowTest, FollowsTheLinkTheSourceMovesTo) {
     auto fxA = follower("Follow A");
     auto fxC = follower("Follow C");
     expectShows(render(*fxA, input), onA, kDitherTolerance, "A while the source is on A");
-    expectPixels(render(*fxC, input), input, [](const Colour& c, uint32_t, uint32_t) { return c; }, 0.0,
-                 "C while the source is on A");
+    expectPixels(
+        render(*fxC, input), input, [](const Colour& c, uint32_t, uint32_t) { return c; }, 0.0,
+        "C while the source is on A");
 
     apply(*src, {{"Link", "C"}, {"Palette", "Mono White"}});
     const auto onC = show(*src);
@@ -110,8 +110,7 @@ TEST_F(EffectFollowTest, FollowsTheLinkTheSourceMovesTo) {
 }
 
 TEST_F(EffectFollowTest, OwnStyleIgnoresTheColorOutOfASourceFollowedBefore) {
-    auto src = source("D", "Combo Royal x Peach",
-                      {{"Brightness", 0.25f}, {"Saturation", 0.0f}, {"Hue Shift", 0.5f}});
+    auto src = source("D", "Combo Royal x Peach", {{"Brightness", 0.25f}, {"Saturation", 0.0f}, {"Hue Shift", 0.5f}});
     const auto shown = show(*src);
     auto fx = follower("Follow D");
     expectShows(render(*fx, input), shown, kDitherTolerance, "a dim grey followed");
@@ -124,8 +123,8 @@ TEST_F(EffectFollowTest, OwnStyleIgnoresTheColorOutOfASourceFollowedBefore) {
                 {"Color A_Sat", 1.0f},
                 {"Color A_Bri", 1.0f}});
     const Colour green = pwtest::hsv(1.0 / 3.0, 1.0, 1.0);
-    expectPixels(render(*fx, input), input, [&](const Colour&, uint32_t, uint32_t) { return green; }, 1.0,
-                 "own style");
+    expectPixels(
+        render(*fx, input), input, [&](const Colour&, uint32_t, uint32_t) { return green; }, 1.0, "own style");
 }
 
 TEST_F(EffectFollowTest, ARemovedSourceLeavesItsLastStyleWhosePhaseStopsAfterSixFrames) {
@@ -151,8 +150,9 @@ TEST_F(EffectFollowTest, ARemovedSourceLeavesItsLastStyleWhosePhaseStopsAfterSix
                     published.palette[(k + 1) % n][2]};
     const Colour held = pwtest::mix(from, to, phase - k);
     for (int frame = 0; frame < 2; ++frame) {
-        expectPixels(render(*fx, input), input, [&](const Colour&, uint32_t, uint32_t) { return held; }, 1.0,
-                     "held style, frame " + std::to_string(frame));
+        expectPixels(
+            render(*fx, input), input, [&](const Colour&, uint32_t, uint32_t) { return held; }, 1.0,
+            "held style, frame " + std::to_string(frame));
     }
 }
 

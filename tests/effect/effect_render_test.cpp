@@ -26,7 +26,9 @@ struct Case {
     std::function<Colour(const Colour&)> expected;
 };
 
-Colour identity(const Colour& c) { return c; }
+Colour identity(const Colour& c) {
+    return c;
+}
 
 // Rotation about the grey axis by `turns` (Rodrigues), the way a hue wheel turns.
 Colour rotateHue(const Colour& c, double turns) {
@@ -37,7 +39,9 @@ Colour rotateHue(const Colour& c, double turns) {
     return c * std::cos(a) + cross * std::sin(a) + axis * (dot * (1.0 - std::cos(a)));
 }
 
-Colour maxZero(const Colour& c) { return {std::max(c.r, 0.0), std::max(c.g, 0.0), std::max(c.b, 0.0)}; }
+Colour maxZero(const Colour& c) {
+    return {std::max(c.r, 0.0), std::max(c.g, 0.0), std::max(c.b, 0.0)};
+}
 
 // Black, through a colour, to white, by luma.
 Colour ramp(const Colour& colour, double l) {
@@ -46,7 +50,9 @@ Colour ramp(const Colour& colour, double l) {
 }
 
 // The "Color" blend of the compositing rules: luminance l on colour c.
-double blendLum(const Colour& c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+double blendLum(const Colour& c) {
+    return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+}
 Colour withLuminance(const Colour& c, double l) {
     Colour col = c + pwtest::grey(l - blendLum(c));
     const double lum = blendLum(col);
@@ -56,7 +62,9 @@ Colour withLuminance(const Colour& c, double l) {
     return col;
 }
 
-Colour fromTable(const float (&c)[3]) { return {c[0], c[1], c[2]}; }
+Colour fromTable(const float (&c)[3]) {
+    return {c[0], c[1], c[2]};
+}
 
 class EffectRenderTest : public pwtest::EffectTest {
 protected:
@@ -65,8 +73,8 @@ protected:
             auto instance = effect(c.settings, card.width, card.height);
             ASSERT_TRUE(instance);
             const auto out = render(*instance, card);
-            expectPixels(out, card, [&](const Colour& s, uint32_t, uint32_t) { return c.expected(s); }, kTolerance,
-                         c.what);
+            expectPixels(
+                out, card, [&](const Colour& s, uint32_t, uint32_t) { return c.expected(s); }, kTolerance, c.what);
         }
     }
 };
@@ -81,18 +89,23 @@ TEST_F(EffectRenderTest, DefaultsGiveTheInputWithItsStraightColourClamped) {
     for (const Allocation& a : {Allocation{"exact texture", 0, 0}, Allocation{"padded texture", 64, 32}}) {
         auto instance = effect({}, card.width, card.height);
         const auto out = render(*instance, card, -1.0, a.width, a.height);
-        expectPixels(out, card, [](const Colour& s, uint32_t, uint32_t) { return s; }, kTolerance, a.what);
+        expectPixels(
+            out, card, [](const Colour& s, uint32_t, uint32_t) { return s; }, kTolerance, a.what);
     }
 }
 
 TEST_F(EffectRenderTest, AlphaIsKeptAndAlphaZeroStaysEmptyWhateverTheSettings) {
     const Picture card = pwtest::swatchCard(kW, kH);
     const Settings everything = {
-        {"Invert RGB", 1.0f},      {"Exposure", 1.0f},         {"Contrast", 1.0f},     {"Darken", 0.3f},
-        {"Gamma", 0.2f},           {"R", 0.9f},                {"Temperature", 0.0f},  {"Tint", 1.0f},
-        {"Saturation", 1.0f},      {"Hue Rotate", 0.3f},       {"Mix Colorize", 0.5f}, {"Color Mix", 0.7f},
-        {"Color_Sat", 1.0f},       {"Source Color", "Own Style"}, {"Apply", "Fill"},   {"Map Mode", "Palette Run"},
-        {"Map Mix", 0.5f},         {"Blackout", 0.0f},
+        {"Invert RGB", 1.0f},   {"Exposure", 1.0f},
+        {"Contrast", 1.0f},     {"Darken", 0.3f},
+        {"Gamma", 0.2f},        {"R", 0.9f},
+        {"Temperature", 0.0f},  {"Tint", 1.0f},
+        {"Saturation", 1.0f},   {"Hue Rotate", 0.3f},
+        {"Mix Colorize", 0.5f}, {"Color Mix", 0.7f},
+        {"Color_Sat", 1.0f},    {"Source Color", "Own Style"},
+        {"Apply", "Fill"},      {"Map Mode", "Palette Run"},
+        {"Map Mix", 0.5f},      {"Blackout", 0.0f},
     };
     auto instance = effect(everything);
     const auto out = render(*instance, card);
@@ -127,15 +140,39 @@ TEST_F(EffectRenderTest, ToneAndColourStages) {
         // Gamma 4 lifts 0.25 to about 0.707; gamma 0.25 takes 0.5 to 0.0625.
         {"gamma 4",
          {{"Gamma", 1.0f}},
-         [](const Colour& c) { return Colour{std::pow(c.r, 0.25), std::pow(c.g, 0.25), std::pow(c.b, 0.25)}; }},
+         [](const Colour& c) {
+             return Colour{std::pow(c.r, 0.25), std::pow(c.g, 0.25), std::pow(c.b, 0.25)};
+         }},
         {"gamma 0.25",
          {{"Gamma", 0.0f}},
-         [](const Colour& c) { return Colour{std::pow(c.r, 4.0), std::pow(c.g, 4.0), std::pow(c.b, 4.0)}; }},
-        {"gains", {{"R", 1.0f}, {"G", 0.0f}, {"B", 0.25f}}, [](const Colour& c) { return c * Colour{2.0, 0.0, 0.5}; }},
-        {"warm", {{"Temperature", 1.0f}}, [](const Colour& c) { return c * Colour{1.3, 1.0, 0.7}; }},
-        {"cool", {{"Temperature", 0.0f}}, [](const Colour& c) { return c * Colour{0.7, 1.0, 1.3}; }},
-        {"magenta tint", {{"Tint", 1.0f}}, [](const Colour& c) { return c * Colour{1.15, 0.7, 1.15}; }},
-        {"green tint", {{"Tint", 0.0f}}, [](const Colour& c) { return c * Colour{0.85, 1.3, 0.85}; }},
+         [](const Colour& c) {
+             return Colour{std::pow(c.r, 4.0), std::pow(c.g, 4.0), std::pow(c.b, 4.0)};
+         }},
+        {"gains",
+         {{"R", 1.0f}, {"G", 0.0f}, {"B", 0.25f}},
+         [](const Colour& c) {
+             return c * Colour{2.0, 0.0, 0.5};
+         }},
+        {"warm",
+         {{"Temperature", 1.0f}},
+         [](const Colour& c) {
+             return c * Colour{1.3, 1.0, 0.7};
+         }},
+        {"cool",
+         {{"Temperature", 0.0f}},
+         [](const Colour& c) {
+             return c * Colour{0.7, 1.0, 1.3};
+         }},
+        {"magenta tint",
+         {{"Tint", 1.0f}},
+         [](const Colour& c) {
+             return c * Colour{1.15, 0.7, 1.15};
+         }},
+        {"green tint",
+         {{"Tint", 0.0f}},
+         [](const Colour& c) {
+             return c * Colour{0.85, 1.3, 0.85};
+         }},
         {"saturation 0 is the luma grey",
          {{"Saturation", 0.0f}},
          [](const Colour& c) { return pwtest::grey(luma(c)); }},
@@ -144,13 +181,12 @@ TEST_F(EffectRenderTest, ToneAndColourStages) {
          [](const Colour& c) { return maxZero(pwtest::mix(pwtest::grey(luma(c)), c, 2.0)); }},
         {"hue a quarter turn", {{"Hue Rotate", 0.25f}}, [](const Colour& c) { return maxZero(rotateHue(c, 0.25)); }},
         {"hue a full turn is no turn", {{"Hue Rotate", 1.0f}}, identity},
-        {"colorize ramp through red",
-         {{"Mix Colorize", 1.0f}},
-         [red](const Colour& c) { return ramp(red, luma(c)); }},
+        {"colorize ramp through red", {{"Mix Colorize", 1.0f}}, [red](const Colour& c) { return ramp(red, luma(c)); }},
         {"colorize at half alpha mixes half",
          {{"Mix Colorize", 1.0f}, {"Colorize_Alpha", 0.5f}},
          [red](const Colour& c) { return pwtest::mix(c, ramp(red, luma(c)), 0.5); }},
-        {"green gel", {{"Color Mix", 1.0f}, {"Color_Sat", 1.0f}, {"Color", 1.0f / 3.0f}},
+        {"green gel",
+         {{"Color Mix", 1.0f}, {"Color_Sat", 1.0f}, {"Color", 1.0f / 3.0f}},
          [green](const Colour& c) { return c * green; }},
         {"half a green gel",
          {{"Color Mix", 0.5f}, {"Color_Sat", 1.0f}, {"Color", 1.0f / 3.0f}},
@@ -194,23 +230,32 @@ TEST_F(EffectRenderTest, PaletteMap) {
     const auto lumaOf = [](const Colour& c) { return std::clamp(luma(c), 0.0, 1.0); };
     const std::vector<Case> cases = {
         {"duotone with one map colour is that colour everywhere",
-         {{"Map Mode", "Duotone"}, {"Map Color Count", "1"}, {"Map Color A", 2.0f / 3.0f},
-          {"Map Color A_Sat", 1.0f}, {"Map Color A_Bri", 1.0f}},
+         {{"Map Mode", "Duotone"},
+          {"Map Color Count", "1"},
+          {"Map Color A", 2.0f / 3.0f},
+          {"Map Color A_Sat", 1.0f},
+          {"Map Color A_Bri", 1.0f}},
          [&](const Colour&) { return blue; }},
-        {"duotone puts the darker colour in the shadows",
-         withCustom({{"Map Mode", "Duotone"}}),
+        {"duotone puts the darker colour in the shadows", withCustom({{"Map Mode", "Duotone"}}),
          [&](const Colour& c) {
              const double t = lumaOf(c);
              return pwtest::mix(red, white, t * t * (3.0 - 2.0 * t));
          }},
-        {"gradient map, linear, dark to bright",
-         withCustom({{"Map Mode", "Gradient Map"}, {"Map Softness", 0.5f}}),
+        {"gradient map, linear, dark to bright", withCustom({{"Map Mode", "Gradient Map"}, {"Map Softness", 0.5f}}),
          [&](const Colour& c) { return pwtest::mix(red, white, lumaOf(c)); }},
         {"gradient map through three map colours",
-         {{"Map Mode", "Gradient Map"}, {"Map Softness", 0.5f}, {"Map Color Count", "3"},
-          {"Map Color A", 0.0f}, {"Map Color A_Sat", 1.0f}, {"Map Color A_Bri", 1.0f},
-          {"Map Color B", 1.0f / 3.0f}, {"Map Color B_Sat", 1.0f}, {"Map Color B_Bri", 1.0f},
-          {"Map Color C", 2.0f / 3.0f}, {"Map Color C_Sat", 1.0f}, {"Map Color C_Bri", 1.0f}},
+         {{"Map Mode", "Gradient Map"},
+          {"Map Softness", 0.5f},
+          {"Map Color Count", "3"},
+          {"Map Color A", 0.0f},
+          {"Map Color A_Sat", 1.0f},
+          {"Map Color A_Bri", 1.0f},
+          {"Map Color B", 1.0f / 3.0f},
+          {"Map Color B_Sat", 1.0f},
+          {"Map Color B_Bri", 1.0f},
+          {"Map Color C", 2.0f / 3.0f},
+          {"Map Color C_Sat", 1.0f},
+          {"Map Color C_Bri", 1.0f}},
          [&](const Colour& c) {
              const double x = lumaOf(c) * 2.0, i = std::min(std::floor(x), 1.0);
              return i == 0.0 ? pwtest::mix(red, green, x) : pwtest::mix(green, blue, x - 1.0);
@@ -218,29 +263,41 @@ TEST_F(EffectRenderTest, PaletteMap) {
         // Four bands cut at luma 0.25, 0.5 and 0.75; the slots in slot order,
         // each times its alpha (C at half alpha), whatever the palette says.
         {"posterize with four map colours",
-         {{"Map Mode", "Posterize"}, {"Map Color Count", "4"},
-          {"Map Color A", 0.0f}, {"Map Color A_Sat", 1.0f}, {"Map Color A_Bri", 1.0f},
-          {"Map Color B", 1.0f / 3.0f}, {"Map Color B_Sat", 1.0f}, {"Map Color B_Bri", 1.0f},
-          {"Map Color C", 2.0f / 3.0f}, {"Map Color C_Sat", 1.0f}, {"Map Color C_Bri", 1.0f},
+         {{"Map Mode", "Posterize"},
+          {"Map Color Count", "4"},
+          {"Map Color A", 0.0f},
+          {"Map Color A_Sat", 1.0f},
+          {"Map Color A_Bri", 1.0f},
+          {"Map Color B", 1.0f / 3.0f},
+          {"Map Color B_Sat", 1.0f},
+          {"Map Color B_Bri", 1.0f},
+          {"Map Color C", 2.0f / 3.0f},
+          {"Map Color C_Sat", 1.0f},
+          {"Map Color C_Bri", 1.0f},
           {"Map Color C_Alpha", 0.5f},
-          {"Map Color D", 1.0f / 6.0f}, {"Map Color D_Sat", 1.0f}, {"Map Color D_Bri", 1.0f}},
+          {"Map Color D", 1.0f / 6.0f},
+          {"Map Color D_Sat", 1.0f},
+          {"Map Color D_Bri", 1.0f}},
          [&](const Colour& c) {
              const Colour bands[] = {red, green, blue * 0.5, yellow};
              return bands[static_cast<int>(std::min(std::floor(lumaOf(c) * 4.0), 3.0))];
          }},
-        {"half map mix",
-         withCustom({{"Map Mode", "Gradient Map"}, {"Map Softness", 0.5f}, {"Map Mix", 0.5f}}),
+        {"half map mix", withCustom({{"Map Mode", "Gradient Map"}, {"Map Softness", 0.5f}, {"Map Mix", 0.5f}}),
          [&](const Colour& c) { return pwtest::mix(c, pwtest::mix(red, white, lumaOf(c)), 0.5); }},
     };
     runCases(cases, pwtest::swatchCard(kW, kH));
 }
 
 // Position of a pixel centre from the picture's centre, in picture heights.
-double runX(uint32_t x) { return ((x + 0.5) / kW - 0.5) * (double(kW) / kH); }
+double runX(uint32_t x) {
+    return ((x + 0.5) / kW - 0.5) * (double(kW) / kH);
+}
 
 // Hard band edges (Map Softness 0) fall where the run coordinate is half way
 // between two whole numbers; pixels right at an edge are left out.
-bool nearEdge(double v) { return std::fabs(v - std::floor(v) - 0.5) < 0.01; }
+bool nearEdge(double v) {
+    return std::fabs(v - std::floor(v) - 0.5) < 0.01;
+}
 
 TEST_F(EffectRenderTest, SevenColorRunBandsSpanOnePictureHeightAndFollowThePhase) {
     const Picture white = pwtest::uniformPicture(kW, kH, {255, 255, 255, 255});
@@ -292,9 +349,10 @@ TEST_F(EffectRenderTest, PaletteRunKeepsThePaletteOrderAndDarkPartsStayDark) {
             column.pixels.push_back(card.at(x, y));
             columnOut.insert(columnOut.end(), &out[(y * kW + x) * 4], &out[(y * kW + x) * 4 + 4]);
         }
-        expectPixels(columnOut, column,
-                     [&](const Colour& c, uint32_t, uint32_t) { return colour * std::clamp(luma(c), 0.0, 1.0); },
-                     kTolerance, "palette run column " + std::to_string(x));
+        expectPixels(
+            columnOut, column,
+            [&](const Colour& c, uint32_t, uint32_t) { return colour * std::clamp(luma(c), 0.0, 1.0); }, kTolerance,
+            "palette run column " + std::to_string(x));
     }
 }
 
@@ -302,9 +360,9 @@ TEST_F(EffectRenderTest, OwnStyleSourceColor) {
     // A Solid own style of one colour, red: every pixel paints the same style colour.
     const Colour red{1.0, 0.0, 0.0};
     const auto ownRed = [](const char* applyLabel, float mix) {
-        return Settings{{"Source Color", "Own Style"}, {"Apply", applyLabel}, {"Source Mix", mix},
-                        {"Style", "Solid"},            {"Color Count", "1"},  {"Color A", 0.0f},
-                        {"Color A_Sat", 1.0f},         {"Color A_Bri", 1.0f}};
+        return Settings{
+            {"Source Color", "Own Style"}, {"Apply", applyLabel}, {"Source Mix", mix},   {"Style", "Solid"},
+            {"Color Count", "1"},          {"Color A", 0.0f},     {"Color A_Sat", 1.0f}, {"Color A_Bri", 1.0f}};
     };
     const std::vector<Case> cases = {
         {"colorize", ownRed("Colorize", 1.0f), [&](const Colour& c) { return ramp(red, luma(c)); }},
@@ -332,8 +390,8 @@ TEST_F(EffectRenderTest, OnlyTheSourceColorVariantCarriesStyleCode) {
     const pwtest::EffectPrograms programs = pwtest::findEffectPrograms();
     ASSERT_NE(programs.withoutSource, 0u);
     ASSERT_NE(programs.withSource, 0u);
-    for (const char* name : {"uSRes", "uT", "uStyle", "uPal", "uPalN", "uDir", "uSplitDir", "uBlurN", "uSrcMix",
-                             "uSrcHueMat"}) {
+    for (const char* name :
+         {"uSRes", "uT", "uStyle", "uPal", "uPalN", "uDir", "uSplitDir", "uBlurN", "uSrcMix", "uSrcHueMat"}) {
         EXPECT_FALSE(pwtest::hasActiveUniform(programs.withoutSource, name)) << name;
         EXPECT_TRUE(pwtest::hasActiveUniform(programs.withSource, name)) << name;
     }

@@ -21,7 +21,9 @@ std::atomic<int> lookups{0};
 #define PW_UNINSTRUMENTED __attribute__((no_sanitize("address", "undefined")))
 
 bool started = false;
-__attribute__((constructor)) void markStarted() { __atomic_store_n(&started, true, __ATOMIC_RELEASE); }
+__attribute__((constructor)) void markStarted() {
+    __atomic_store_n(&started, true, __ATOMIC_RELEASE);
+}
 
 PW_UNINSTRUMENTED bool calledFromEffectModule(void* returnAddress) {
     Dl_info info{};
@@ -34,7 +36,7 @@ PW_UNINSTRUMENTED bool calledFromEffectModule(void* returnAddress) {
 
 // Exported from the executable, so it comes first in the modules' symbol search.
 extern "C" __attribute__((visibility("default"))) PW_UNINSTRUMENTED int dl_iterate_phdr(PhdrCallback callback,
-                                                                                       void* data) {
+                                                                                        void* data) {
     static const auto next = reinterpret_cast<IteratePhdr>(dlsym(RTLD_NEXT, "dl_iterate_phdr"));
     const bool counted = __atomic_load_n(&started, __ATOMIC_ACQUIRE);
     if (counted && calledFromEffectModule(__builtin_return_address(0))) ++lookups;
@@ -43,6 +45,8 @@ extern "C" __attribute__((visibility("default"))) PW_UNINSTRUMENTED int dl_itera
 
 namespace pwtest {
 
-int effectModuleLookups() { return lookups.load(); }
+int effectModuleLookups() {
+    return lookups.load();
+}
 
 }  // namespace pwtest

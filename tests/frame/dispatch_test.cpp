@@ -50,8 +50,9 @@ TEST_F(DispatchTest, PerInstanceCallsWithoutALiveInstanceFail) {
 TEST_F(DispatchTest, UnknownCodesFail) {
     auto instance = instantiate(module);
     ASSERT_TRUE(instance);
-    const std::set<uint32_t> answered = {0,  2,  4,  5,  6,  7,  8,  9,  10, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 31,
-                                         32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51};
+    const std::set<uint32_t> answered = {0,  2,  4,  5,  6,  7,  8,  9,  10, 13, 15, 16, 17, 18,
+                                         19, 20, 21, 22, 23, 31, 32, 33, 34, 35, 36, 37, 38, 39,
+                                         40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51};
     for (uint32_t code = 0; code <= 60; ++code) {
         if (answered.count(code) != 0) continue;
         EXPECT_EQ(call(code, mixedFromUInt(0), instance->id()).UIntValue, ffgl::kFailure) << "code " << code;

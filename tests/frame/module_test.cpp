@@ -23,9 +23,15 @@ struct ModuleCase {
 
 const ModuleCase kModules[] = {
     {"source", pwtest::sourceModulePath, "PWLS", ffgl::kTypeSource,
-     "Prismwell: colour source - Solid, Combo Split, Gradient, Radial, Angular, 60-30-10 x 62 palettes + Custom, and 7 Color: a self-running 7-colour strip (12 modes, 5 layouts, LED pixels). Palette colours shown and editable (Color A-H, 1-8 colours), Center X/Y, Spin, BPM sync. Link A-D: the Prismwell effect can follow it.", 0},
+     "Prismwell: colour source - Solid, Combo Split, Gradient, Radial, Angular, 60-30-10 x 62 palettes + Custom, and 7 "
+     "Color: a self-running 7-colour strip (12 modes, 5 layouts, LED pixels). Palette colours shown and editable "
+     "(Color A-H, 1-8 colours), Center X/Y, Spin, BPM sync. Link A-D: the Prismwell effect can follow it.",
+     0},
     {"effect", pwtest::effectModulePath, "PWLX", ffgl::kTypeEffect,
-     "Prismwell effect (colour only): Source Color (Own Style or Follow a Prismwell source on Link A-D), Color Mix, Colorize, Saturation, Hue Rotate / Hue Run, RGB, Exposure, Contrast, Gamma, Darken, Temp / Tint, Blackout, Duotone, Gradient Map, Posterize, 7 Color Run, Palette Run - palette colours shown and editable (Map Color A-H).", 1},
+     "Prismwell effect (colour only): Source Color (Own Style or Follow a Prismwell source on Link A-D), Color Mix, "
+     "Colorize, Saturation, Hue Rotate / Hue Run, RGB, Exposure, Contrast, Gamma, Darken, Temp / Tint, Blackout, "
+     "Duotone, Gradient Map, Posterize, 7 Color Run, Palette Run - palette colours shown and editable (Map Color A-H).",
+     1},
 };
 
 std::set<std::string> definedDynamicSymbols(const std::string& path) {
@@ -37,7 +43,8 @@ std::set<std::string> definedDynamicSymbols(const std::string& path) {
     while (fgets(line, sizeof line, pipe) != nullptr) {
         std::string s(line);
         const size_t nameStart = s.find_last_of(' ');
-        if (nameStart != std::string::npos) symbols.insert(s.substr(nameStart + 1, s.find_last_not_of("\n") - nameStart));
+        if (nameStart != std::string::npos)
+            symbols.insert(s.substr(nameStart + 1, s.find_last_not_of("\n") - nameStart));
     }
     pclose(pipe);
     return symbols;

@@ -46,11 +46,16 @@ TEST_F(ParamsTest, RegistrationDescribesEveryKind) {
         uint32_t elements;
     };
     const Row rows[] = {
-        {"Toggle", ffgl::kParamBoolean, 1.0f, "Kinds", 0},     {"Button", ffgl::kParamEvent, 0.0f, "Kinds", 0},
-        {"Level", ffgl::kParamStandard, 0.5f, "Kinds", 1},     {"Percent", ffgl::kParamStandard, 0.5f, "Display", 1},
-        {"Choice", ffgl::kParamOption, 1.0f, "Kinds", 4},      {"Text", ffgl::kParamText, 0.0f, "Kinds", 1},
-        {"Tint", ffgl::kParamHue, 0.25f, "Kinds", 1},          {"Tint_Sat", ffgl::kParamSaturation, 0.5f, "Kinds", 1},
-        {"Tint_Bri", ffgl::kParamBrightness, 0.75f, "Kinds", 1}, {"Tint_Alpha", ffgl::kParamAlpha, 1.0f, "Kinds", 1},
+        {"Toggle", ffgl::kParamBoolean, 1.0f, "Kinds", 0},
+        {"Button", ffgl::kParamEvent, 0.0f, "Kinds", 0},
+        {"Level", ffgl::kParamStandard, 0.5f, "Kinds", 1},
+        {"Percent", ffgl::kParamStandard, 0.5f, "Display", 1},
+        {"Choice", ffgl::kParamOption, 1.0f, "Kinds", 4},
+        {"Text", ffgl::kParamText, 0.0f, "Kinds", 1},
+        {"Tint", ffgl::kParamHue, 0.25f, "Kinds", 1},
+        {"Tint_Sat", ffgl::kParamSaturation, 0.5f, "Kinds", 1},
+        {"Tint_Bri", ffgl::kParamBrightness, 0.75f, "Kinds", 1},
+        {"Tint_Alpha", ffgl::kParamAlpha, 1.0f, "Kinds", 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -86,9 +91,9 @@ TEST_F(ParamsTest, SetFloatStoresByKind) {
         float stored;
     };
     const Case cases[] = {
-        {"Toggle", 0.6f, 1.0f}, {"Toggle", 0.5f, 0.0f},  {"Button", 0.7f, 1.0f}, {"Button", 0.2f, 0.0f},
-        {"Level", -1.0f, 0.0f}, {"Level", 2.0f, 1.0f},   {"Level", 0.25f, 0.25f}, {"Tint", 1.5f, 1.0f},
-        {"Choice", 2.6f, 2.6f}, {"Choice", 7.0f, 3.0f},  {"Choice", -1.0f, 0.0f}, {"Tint_Alpha", -0.1f, 0.0f},
+        {"Toggle", 0.6f, 1.0f}, {"Toggle", 0.5f, 0.0f}, {"Button", 0.7f, 1.0f},  {"Button", 0.2f, 0.0f},
+        {"Level", -1.0f, 0.0f}, {"Level", 2.0f, 1.0f},  {"Level", 0.25f, 0.25f}, {"Tint", 1.5f, 1.0f},
+        {"Choice", 2.6f, 2.6f}, {"Choice", 7.0f, 3.0f}, {"Choice", -1.0f, 0.0f}, {"Tint_Alpha", -0.1f, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(instance->setFloat(index(c.name), c.input), ffgl::kSuccess);
@@ -139,15 +144,32 @@ TEST_F(ParamsTest, ValueTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {"Level", 0.5f, "0.500"},       {"Percent", 0.5f, "50%"},         {"Percent2", 0.5f, "100%"},
-        {"Degrees", 0.5f, "180 deg"},   {"Degrees", 1.0f, "360 deg"},     {"Signed", 0.5f, "+0"},
-        {"Signed", 0.0f, "-100"},       {"Signed", 1.0f, "+100"},         {"Byte", 0.5f, "127.5"},
-        {"Scale", 0.5f, "x1.00"},       {"Scale", 1.0f, "x4.00"},         {"Stops", 0.5f, "+0.00 EV"},
-        {"Stops", 0.0f, "-2.00 EV"},    {"Speed", 0.0f, "x0.00"},         {"Speed", 0.002f, "x0.00"},
-        {"Speed", 0.5f, "x1.00"},       {"Speed", 1.0f, "x20.00"},        {"Unknown", 0.5f, "0.500"},
-        {"Custom", 0.5f, "twenty characte"},                               {"Toggle", 1.0f, "On"},
-        {"Toggle", 0.0f, "Off"},        {"Button", 0.0f, "Off"},          {"Button", 1.0f, "On"},
-        {"Choice", 1.49f, "One"},       {"Choice", 1.5f, "Two"},          {"Choice", 3.0f, "Three"},
+        {"Level", 0.5f, "0.500"},
+        {"Percent", 0.5f, "50%"},
+        {"Percent2", 0.5f, "100%"},
+        {"Degrees", 0.5f, "180 deg"},
+        {"Degrees", 1.0f, "360 deg"},
+        {"Signed", 0.5f, "+0"},
+        {"Signed", 0.0f, "-100"},
+        {"Signed", 1.0f, "+100"},
+        {"Byte", 0.5f, "127.5"},
+        {"Scale", 0.5f, "x1.00"},
+        {"Scale", 1.0f, "x4.00"},
+        {"Stops", 0.5f, "+0.00 EV"},
+        {"Stops", 0.0f, "-2.00 EV"},
+        {"Speed", 0.0f, "x0.00"},
+        {"Speed", 0.002f, "x0.00"},
+        {"Speed", 0.5f, "x1.00"},
+        {"Speed", 1.0f, "x20.00"},
+        {"Unknown", 0.5f, "0.500"},
+        {"Custom", 0.5f, "twenty characte"},
+        {"Toggle", 1.0f, "On"},
+        {"Toggle", 0.0f, "Off"},
+        {"Button", 0.0f, "Off"},
+        {"Button", 1.0f, "On"},
+        {"Choice", 1.49f, "One"},
+        {"Choice", 1.5f, "Two"},
+        {"Choice", 3.0f, "Three"},
         {"Tint", 0.25f, "0.250"},
     };
     for (const Case& c : cases) {

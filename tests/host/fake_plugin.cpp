@@ -19,8 +19,7 @@ namespace {
 enum : uint32_t { kBrightness, kMode, kLabel, kLeakBlend, kParamCount };
 
 const char* const kNames[kParamCount] = {"Brightness", "Mode", "Label", "Leak Blend"};
-const uint32_t kTypes[kParamCount] = {ffgl::kParamStandard, ffgl::kParamOption, ffgl::kParamText,
-                                      ffgl::kParamBoolean};
+const uint32_t kTypes[kParamCount] = {ffgl::kParamStandard, ffgl::kParamOption, ffgl::kParamText, ffgl::kParamBoolean};
 const float kDefaults[kParamCount] = {0.5f, 1.0f, 0.0f, 0.0f};
 const char* const kModeLabels[3] = {"Red", "Green", "Blue"};
 const char* const kDefaultLabel = "hello";
@@ -43,7 +42,9 @@ struct FakeInstance {
 
 const FFMixed kFail = ffgl::mixedFromUInt(ffgl::kFailure);
 const FFMixed kOk = ffgl::mixedFromUInt(ffgl::kSuccess);
-FFMixed failPtr() { return ffgl::mixedFromPointer(reinterpret_cast<void*>(ffgl::kFailurePointer)); }
+FFMixed failPtr() {
+    return ffgl::mixedFromPointer(reinterpret_cast<void*>(ffgl::kFailurePointer));
+}
 
 FFMixed setParam(FakeInstance& inst, const SetParameterStruct* s) {
     if (s == nullptr || s->ParameterNumber >= kParamCount) return kFail;
@@ -102,9 +103,7 @@ FFMixed display(FakeInstance& inst, uint32_t i) {
         }
         case kLabel: inst.display = inst.label; break;
         case kLeakBlend: inst.display = inst.values[i] > 0.5f ? "On" : "Off"; break;
-        default:
-            std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(inst.values[i]));
-            inst.display = buf;
+        default: std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(inst.values[i])); inst.display = buf;
     }
     return ffgl::mixedFromPointer(inst.display.c_str());
 }
@@ -148,7 +147,8 @@ FFMixed global(uint32_t code, FFMixed in) {
         case ffgl::kDeinitialise: gInitialised = false; return kOk;
         case ffgl::kGetPluginCaps: return ffgl::mixedFromUInt(i == ffgl::kCapSetTime ? 1u : 0u);
         case ffgl::kGetNumParameters: return ffgl::mixedFromUInt(kParamCount);
-        case ffgl::kGetParameterName: return i < kParamCount ? ffgl::mixedFromPointer(kNames[i]) : ffgl::mixedFromPointer(nullptr);
+        case ffgl::kGetParameterName:
+            return i < kParamCount ? ffgl::mixedFromPointer(kNames[i]) : ffgl::mixedFromPointer(nullptr);
         case ffgl::kGetParameterType: return i < kParamCount ? ffgl::mixedFromUInt(kTypes[i]) : kFail;
         case ffgl::kGetParameterDefault:
             if (i >= kParamCount) return kFail;
@@ -158,7 +158,8 @@ FFMixed global(uint32_t code, FFMixed in) {
             return i >= kParamCount ? kFail : ffgl::mixedFromUInt(i == kMode ? 3u : i == kLeakBlend ? 0u : 1u);
         case ffgl::kGetParameterElementName: {
             const auto* q = static_cast<const GetParameterElementNameStruct*>(in.PointerValue);
-            if (q == nullptr || q->ParameterNumber != kMode || q->ElementNumber >= 3) return ffgl::mixedFromPointer(nullptr);
+            if (q == nullptr || q->ParameterNumber != kMode || q->ElementNumber >= 3)
+                return ffgl::mixedFromPointer(nullptr);
             return ffgl::mixedFromPointer(kModeLabels[q->ElementNumber]);
         }
         case ffgl::kGetParameterElementValue: {
@@ -180,7 +181,8 @@ FFMixed global(uint32_t code, FFMixed in) {
             std::memcpy(q->address, g, n);
             return kOk;
         }
-        case ffgl::kGetParameterVisibility: return i < kParamCount ? ffgl::mixedFromUInt(i == kLeakBlend ? 0u : 1u) : kFail;
+        case ffgl::kGetParameterVisibility:
+            return i < kParamCount ? ffgl::mixedFromUInt(i == kLeakBlend ? 0u : 1u) : kFail;
         case ffgl::kGetRange: {
             auto* q = static_cast<GetRangeStruct*>(in.PointerValue);
             if (q == nullptr) return kFail;
@@ -195,7 +197,9 @@ FFMixed global(uint32_t code, FFMixed in) {
 
 }  // namespace
 
-FAKE_EXPORT void SetLogCallback(FFGLLogFunc log) { gLog = log; }
+FAKE_EXPORT void SetLogCallback(FFGLLogFunc log) {
+    gLog = log;
+}
 
 FAKE_EXPORT FFMixed plugMain(uint32_t code, FFMixed in, void* instanceID) {
     auto* inst = static_cast<FakeInstance*>(instanceID);
@@ -205,7 +209,8 @@ FAKE_EXPORT FFMixed plugMain(uint32_t code, FFMixed in, void* instanceID) {
         case ffgl::kSetParameter: return setParam(*inst, static_cast<const SetParameterStruct*>(in.PointerValue));
         case ffgl::kGetParameter:
             if (in.UIntValue >= kParamCount) return kFail;
-            return in.UIntValue == kLabel ? ffgl::mixedFromPointer(inst->label.c_str()) : ffgl::mixedFromFloat(inst->values[in.UIntValue]);
+            return in.UIntValue == kLabel ? ffgl::mixedFromPointer(inst->label.c_str())
+                                          : ffgl::mixedFromFloat(inst->values[in.UIntValue]);
         case ffgl::kGetParameterDisplay: return display(*inst, in.UIntValue);
         case ffgl::kGetParameterVisibility:
             return in.UIntValue < kParamCount ? ffgl::mixedFromUInt(inst->visible[in.UIntValue] ? 1u : 0u) : kFail;

@@ -34,12 +34,18 @@ bool isUniform(const StyleSnapshot& s) {
     return true;
 }
 
-bool sameBytes(const StyleSnapshot& a, const StyleSnapshot& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBytes(const StyleSnapshot& a, const StyleSnapshot& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
-uint64_t id(const void* owner) { return reinterpret_cast<uintptr_t>(owner); }
+uint64_t id(const void* owner) {
+    return reinterpret_cast<uintptr_t>(owner);
+}
 
 // A zeroed table, as the source module's static storage starts.
-std::unique_ptr<LinkTable> emptyTable() { return std::make_unique<LinkTable>(); }
+std::unique_ptr<LinkTable> emptyTable() {
+    return std::make_unique<LinkTable>();
+}
 
 bool slotIsEmpty(const LinkSlot& s) {
     return s.lock.load() == 0 && s.sequence == 0 && s.owner == 0 && s.publishTime == 0.0 &&

@@ -39,12 +39,18 @@ std::vector<ParamRow> expectedEffectRows() {
     rows.push_back(floatRow("Mix Colorize", 0.0f, "Color", kShown));
     appendColor(rows, "Colorize", red, "Color", kShown);
     const std::vector<ParamRow> colorAndTone = {
-        floatRow("Hue Rotate", 0.0f, "Color", kShown),  floatRow("Hue Run", 0.0f, "Color", kShown),
-        floatRow("R", 0.5f, "Color", kShown),           floatRow("G", 0.5f, "Color", kShown),
-        floatRow("B", 0.5f, "Color", kShown),           floatRow("Exposure", 0.5f, "Tone", kShown),
-        floatRow("Contrast", 0.5f, "Tone", kShown),     floatRow("Gamma", 0.5f, "Tone", kShown),
-        floatRow("Darken", 0.0f, "Tone", kShown),       floatRow("Temperature", 0.5f, "Tone", kShown),
-        floatRow("Tint", 0.5f, "Tone", kShown),         floatRow("Blackout", 0.0f, "Tone", kShown),
+        floatRow("Hue Rotate", 0.0f, "Color", kShown),
+        floatRow("Hue Run", 0.0f, "Color", kShown),
+        floatRow("R", 0.5f, "Color", kShown),
+        floatRow("G", 0.5f, "Color", kShown),
+        floatRow("B", 0.5f, "Color", kShown),
+        floatRow("Exposure", 0.5f, "Tone", kShown),
+        floatRow("Contrast", 0.5f, "Tone", kShown),
+        floatRow("Gamma", 0.5f, "Tone", kShown),
+        floatRow("Darken", 0.0f, "Tone", kShown),
+        floatRow("Temperature", 0.5f, "Tone", kShown),
+        floatRow("Tint", 0.5f, "Tone", kShown),
+        floatRow("Blackout", 0.0f, "Tone", kShown),
         optionRow("Map Mode", {"Off", "Duotone", "Gradient Map", "Posterize", "7 Color Run", "Palette Run"}, 0,
                   "Palette Map", kShown),
         paletteRow("Palette", "Custom (Color + Colorize)", 4, "Palette Map", kHidden),
@@ -72,10 +78,10 @@ TEST_F(EffectParams, RegistersEveryParameterInOrder) {
 
 TEST_F(EffectParams, IndicesOfTheGroupBoundaries) {
     const std::pair<const char*, uint32_t> anchors[] = {
-        {"Source Mix", 2},   {"Style", 3},     {"Style Palette", 4}, {"Color Count", 6},      {"Mode", 39},
-        {"Center Y", 59},    {"Color Mix", 60}, {"Color", 61},       {"Colorize", 68},        {"Map Mode", 84},
-        {"Palette", 85},     {"Map Color Count", 87}, {"Map Color A", 88}, {"Map Color H", 116}, {"Map Mix", 120},
-        {"Map Reverse", 125},
+        {"Source Mix", 2},   {"Style", 3},         {"Style Palette", 4}, {"Color Count", 6},
+        {"Mode", 39},        {"Center Y", 59},     {"Color Mix", 60},    {"Color", 61},
+        {"Colorize", 68},    {"Map Mode", 84},     {"Palette", 85},      {"Map Color Count", 87},
+        {"Map Color A", 88}, {"Map Color H", 116}, {"Map Mix", 120},     {"Map Reverse", 125},
     };
     for (const auto& [name, at] : anchors) EXPECT_EQ(index(name), at) << name;
 }
@@ -83,19 +89,43 @@ TEST_F(EffectParams, IndicesOfTheGroupBoundaries) {
 TEST_F(EffectParams, ValueTextsAtTheDefaults) {
     // Every value text is cut to 15 characters, option labels included.
     const std::pair<const char*, const char*> cases[] = {
-        {"Source Color", "Off"},          {"Apply", "Colorize"},      {"Source Mix", "100%"},
-        {"Style", "Combo Split"},         {"Style Palette", "Combo Royal x P"},
-        {"Spin", "Off"},                  {"Count", "1"},             {"LED Pixels", "Off"},
-        {"Color Mix", "0%"},              {"Color_Bri", "1.000"},     {"Invert RGB", "Off"},
-        {"Saturation", "100%"},           {"Mix Colorize", "0%"},     {"Colorize_Sat", "1.000"},
-        {"Hue Rotate", "0 deg"},          {"Hue Run", "x0.00"},       {"R", "127.5"},
-        {"G", "127.5"},                   {"B", "127.5"},             {"Exposure", "+0.00 EV"},
-        {"Contrast", "100%"},             {"Gamma", "1.00"},          {"Darken", "0%"},
-        {"Temperature", "+0"},            {"Tint", "+0"},             {"Blackout", "0%"},
-        {"Map Mode", "Off"},              {"Palette", "Combo Navy x Or"},
-        {"7 Colors", "Rainbow 7"},        {"Map Color Count", "Auto"}, {"Map Color A", "0.620"},
-        {"Map Color A_Bri", "0.350"},     {"Map Mix", "100%"},        {"Map Speed", "x1.00"},
-        {"Map BPM Sync", "Off"},          {"Map Angle", "0 deg"},     {"Map Softness", "50%"},
+        {"Source Color", "Off"},
+        {"Apply", "Colorize"},
+        {"Source Mix", "100%"},
+        {"Style", "Combo Split"},
+        {"Style Palette", "Combo Royal x P"},
+        {"Spin", "Off"},
+        {"Count", "1"},
+        {"LED Pixels", "Off"},
+        {"Color Mix", "0%"},
+        {"Color_Bri", "1.000"},
+        {"Invert RGB", "Off"},
+        {"Saturation", "100%"},
+        {"Mix Colorize", "0%"},
+        {"Colorize_Sat", "1.000"},
+        {"Hue Rotate", "0 deg"},
+        {"Hue Run", "x0.00"},
+        {"R", "127.5"},
+        {"G", "127.5"},
+        {"B", "127.5"},
+        {"Exposure", "+0.00 EV"},
+        {"Contrast", "100%"},
+        {"Gamma", "1.00"},
+        {"Darken", "0%"},
+        {"Temperature", "+0"},
+        {"Tint", "+0"},
+        {"Blackout", "0%"},
+        {"Map Mode", "Off"},
+        {"Palette", "Combo Navy x Or"},
+        {"7 Colors", "Rainbow 7"},
+        {"Map Color Count", "Auto"},
+        {"Map Color A", "0.620"},
+        {"Map Color A_Bri", "0.350"},
+        {"Map Mix", "100%"},
+        {"Map Speed", "x1.00"},
+        {"Map BPM Sync", "Off"},
+        {"Map Angle", "0 deg"},
+        {"Map Softness", "50%"},
         {"Map Reverse", "Off"},
     };
     for (const auto& [name, text] : cases) EXPECT_EQ(display(name), text) << name;
@@ -136,60 +166,96 @@ TEST_F(EffectParams, ValueTextsAtTheEdges) {
 
 TEST_F(EffectParams, SourceColorShowsTheStyleBlockOnlyForOwnStyle) {
     const std::vector<std::string> comboSplitBlock = {
-        "Style",   "Style Palette", "Color Count", "Color A", "Color B", "Speed",   "Direction", "BPM Sync", "Spin",
+        "Style",   "Style Palette", "Color Count", "Color A", "Color B",  "Speed", "Direction", "BPM Sync", "Spin",
         "Reverse", "Restart",       "Scale",       "Angle",   "Softness", "Count", "Center X",  "Center Y"};
-    const std::vector<std::string> sevenColorOnly = {"Colors", "Mode",       "Layout",    "Bands",     "Blend",
-                                                     "Gap",    "Tail",       "LED Pixels", "Strip Pos", "Strip Size",
-                                                     "Color C", "Color D",   "Color E",   "Color F",   "Color G"};
+    const std::vector<std::string> sevenColorOnly = {"Colors",  "Mode",    "Layout",     "Bands",     "Blend",
+                                                     "Gap",     "Tail",    "LED Pixels", "Strip Pos", "Strip Size",
+                                                     "Color C", "Color D", "Color E",    "Color F",   "Color G"};
     const std::vector<std::string> sevenColorBlock =
         concat({"Apply", "Source Mix", "Style", "Color Count", "Color A", "Color B", "Speed", "BPM Sync", "Reverse",
                 "Restart", "Direction", "Spin", "Angle", "Center X", "Center Y"},
                sevenColorOnly);
 
-    expectVisibilitySteps(*instance, {
-        // A hidden block stays hidden whatever its settings.
-        {"Style", "7 Color", 0, {}, {}},
-        {"Source Color", "Own Style", 0, sevenColorBlock, {}},
-        {"Style", "Combo Split", 0, {"Style Palette", "Softness", "Scale", "Count"}, sevenColorOnly},
-        {"Source Color", "Follow B", 0, {}, comboSplitBlock},
-        {"Style", "Radial", 0, {}, {}},
-        {"Source Color", "Follow D", 0, {}, {}},
-        {"Source Color", "Off", 0, {}, {"Apply", "Source Mix"}},
-    });
+    expectVisibilitySteps(
+        *instance, {
+                       // A hidden block stays hidden whatever its settings.
+                       {"Style", "7 Color", 0, {}, {}},
+                       {"Source Color", "Own Style", 0, sevenColorBlock, {}},
+                       {"Style", "Combo Split", 0, {"Style Palette", "Softness", "Scale", "Count"}, sevenColorOnly},
+                       {"Source Color", "Follow B", 0, {}, comboSplitBlock},
+                       {"Style", "Radial", 0, {}, {}},
+                       {"Source Color", "Follow D", 0, {}, {}},
+                       {"Source Color", "Off", 0, {}, {"Apply", "Source Mix"}},
+                   });
 }
 
 TEST_F(EffectParams, MapModeShowsWhatEachModeUses) {
     const std::vector<std::string> runOnly = {"Map Speed", "Map BPM Sync", "Map Angle", "Map Reverse"};
     const std::vector<std::string> slotsCtoG = {"Map Color C", "Map Color D", "Map Color E", "Map Color F",
                                                 "Map Color G"};
-    expectVisibilitySteps(*instance, {
-        {"Map Mode", "Duotone", 0, {"Palette", "Map Mix", "Map Color Count", "Map Color A", "Map Color B"}, {}},
-        {"Map Mode", "Gradient Map", 0, {"Map Softness"}, {}},
-        {"Map Mode", "Posterize", 0, {}, {"Map Softness"}},
-        {"Map Mode", "7 Color Run", 0, concat(concat(runOnly, slotsCtoG), {"7 Colors", "Map Softness"}),
-         {"Palette"}},
-        {"7 Colors", "Club 7", 0, {}, {}},
-        {"Map Mode", "Palette Run", 0, {"Palette"}, concat(slotsCtoG, {"7 Colors"})},
-        {"Palette", "Space Dwarf", 0, {"Map Color C", "Map Color D", "Map Color E"}, {}},
-        {"Palette", "Custom (Color + Colorize)", 0, {}, {"Map Color C", "Map Color D", "Map Color E"}},
-        {"Map Color Count", "3", 0, {"Map Color C"}, {}},
-        {"Palette", "Clip Psychedelic", 0, {}, {}},
-        {"Map Color Count", "Auto", 0, {"Map Color D", "Map Color E", "Map Color F", "Map Color G", "Map Color H"},
-         {}},
-        {"Map Mode", "Off", 0, {},
-         concat(runOnly, {"Palette", "Map Mix", "Map Color Count", "Map Softness", "Map Color A", "Map Color B",
-                        "Map Color C", "Map Color D", "Map Color E", "Map Color F", "Map Color G", "Map Color H"})},
-        {"Palette", "Space Dwarf", 0, {}, {}},
-        {"Map Color Count", "5", 0, {}, {}},
-    });
+    expectVisibilitySteps(
+        *instance,
+        {
+            {"Map Mode", "Duotone", 0, {"Palette", "Map Mix", "Map Color Count", "Map Color A", "Map Color B"}, {}},
+            {"Map Mode", "Gradient Map", 0, {"Map Softness"}, {}},
+            {"Map Mode", "Posterize", 0, {}, {"Map Softness"}},
+            {"Map Mode",
+             "7 Color Run",
+             0,
+             concat(concat(runOnly, slotsCtoG), {"7 Colors", "Map Softness"}),
+             {"Palette"}},
+            {"7 Colors", "Club 7", 0, {}, {}},
+            {"Map Mode", "Palette Run", 0, {"Palette"}, concat(slotsCtoG, {"7 Colors"})},
+            {"Palette", "Space Dwarf", 0, {"Map Color C", "Map Color D", "Map Color E"}, {}},
+            {"Palette", "Custom (Color + Colorize)", 0, {}, {"Map Color C", "Map Color D", "Map Color E"}},
+            {"Map Color Count", "3", 0, {"Map Color C"}, {}},
+            {"Palette", "Clip Psychedelic", 0, {}, {}},
+            {"Map Color Count",
+             "Auto",
+             0,
+             {"Map Color D", "Map Color E", "Map Color F", "Map Color G", "Map Color H"},
+             {}},
+            {"Map Mode",
+             "Off",
+             0,
+             {},
+             concat(runOnly,
+                    {"Palette", "Map Mix", "Map Color Count", "Map Softness", "Map Color A", "Map Color B",
+                     "Map Color C", "Map Color D", "Map Color E", "Map Color F", "Map Color G", "Map Color H"})},
+            {"Palette", "Space Dwarf", 0, {}, {}},
+            {"Map Color Count", "5", 0, {}, {}},
+        });
 }
 
 TEST_F(EffectParams, ColorAndToneNeverChangeVisibility) {
     std::vector<VisibilityStep> steps;
-    for (const char* name : {"Color Mix", "Color", "Color_Sat", "Colorize", "Colorize_Alpha", "Invert RGB",
-                             "Saturation", "Mix Colorize", "Hue Rotate", "Hue Run", "R", "G", "B", "Exposure",
-                             "Contrast", "Gamma", "Darken", "Temperature", "Tint", "Blackout", "Map Mix",
-                             "Map Speed", "Map Angle", "Map Softness", "Map Reverse", "Source Mix", "Speed"})
+    for (const char* name : {"Color Mix",
+                             "Color",
+                             "Color_Sat",
+                             "Colorize",
+                             "Colorize_Alpha",
+                             "Invert RGB",
+                             "Saturation",
+                             "Mix Colorize",
+                             "Hue Rotate",
+                             "Hue Run",
+                             "R",
+                             "G",
+                             "B",
+                             "Exposure",
+                             "Contrast",
+                             "Gamma",
+                             "Darken",
+                             "Temperature",
+                             "Tint",
+                             "Blackout",
+                             "Map Mix",
+                             "Map Speed",
+                             "Map Angle",
+                             "Map Softness",
+                             "Map Reverse",
+                             "Source Mix",
+                             "Speed"})
         steps.push_back({name, nullptr, 0.9f, {}, {}});
     steps.push_back({"Apply", "Fill", 0, {}, {}});
     steps.push_back({"Map BPM Sync", "1 Beat", 0, {}, {}});

@@ -43,8 +43,7 @@ void appendColorSlots(std::vector<ParamRow>& rows, const char* countName, const 
                     slot < slotsShown);
 }
 
-ParamRow paletteRow(const char* name, const char* customLabel, uint32_t defaultIndex, const char* group,
-                    bool visible) {
+ParamRow paletteRow(const char* name, const char* customLabel, uint32_t defaultIndex, const char* group, bool visible) {
     std::vector<std::string> labels{customLabel};
     for (size_t i = 1; i < pw::builtinPalettes.size(); ++i) labels.emplace_back(pw::builtinPalettes[i].name);
     ParamRow row = optionRow(name, std::move(labels), defaultIndex, group, visible);
@@ -54,7 +53,7 @@ ParamRow paletteRow(const char* name, const char* customLabel, uint32_t defaultI
 
 const std::vector<std::string> kSevenColorSetLabels{"Rainbow 7", "LED 7 RGBYCMW", "Neon 7", "Pastel 7", "Warm 7",
                                                     "Cool 7",    "Fire 7",        "Ice 7",  "Tet 7",    "Club 7"};
-const std::vector<std::string> kBpmSyncLabels{"Off",    "4 Bars", "2 Bars",   "1 Bar",
+const std::vector<std::string> kBpmSyncLabels{"Off",     "4 Bars", "2 Bars",   "1 Bar",
                                               "1/2 Bar", "1 Beat", "1/2 Beat", "1/4 Beat"};
 
 std::vector<ParamRow> styleBlockRows(const char* paletteName, bool shown) {
@@ -64,8 +63,8 @@ std::vector<ParamRow> styleBlockRows(const char* paletteName, bool shown) {
                                       {0.48f, 0.90f, 1.0f}, {0.86f, 0.75f, 1.0f}};
     // Rows only 7 Color uses stay hidden in either case.
     std::vector<ParamRow> rows = {
-        optionRow("Style", {"Solid", "Combo Split", "Gradient", "Radial", "Angular", "60-30-10", "7 Color"}, 1,
-                  "Style", shown),
+        optionRow("Style", {"Solid", "Combo Split", "Gradient", "Radial", "Angular", "60-30-10", "7 Color"}, 1, "Style",
+                  shown),
         paletteRow(paletteName, "Custom (own colors)", 1, "Style", shown),
         optionRow("Colors", kSevenColorSetLabels, 0, "Style", kHidden),
     };
@@ -101,8 +100,7 @@ std::vector<ParamRow> styleBlockRows(const char* paletteName, bool shown) {
     return rows;
 }
 
-void expectRegistration(const std::shared_ptr<Module>& module, Instance& instance,
-                        const std::vector<ParamRow>& rows) {
+void expectRegistration(const std::shared_ptr<Module>& module, Instance& instance, const std::vector<ParamRow>& rows) {
     ASSERT_EQ(module->parameterCount(), rows.size());
     for (uint32_t i = 0; i < rows.size(); ++i) {
         const ParamRow& want = rows[i];
@@ -147,8 +145,8 @@ void expectVisibilitySteps(Instance& instance, const std::vector<VisibilityStep>
         SCOPED_TRACE(std::string(step.name) + " = " +
                      (step.label ? std::string(step.label) : std::to_string(step.value)));
         const std::vector<bool> before = visibilities(instance);
-        const uint32_t result = step.label ? instance.setOptionNamed(step.name, step.label)
-                                           : instance.setFloatNamed(step.name, step.value);
+        const uint32_t result =
+            step.label ? instance.setOptionNamed(step.name, step.label) : instance.setFloatNamed(step.name, step.value);
         ASSERT_EQ(result, ffgl::kSuccess) << instance.lastError();
         const std::vector<bool> after = visibilities(instance);
 
@@ -201,8 +199,8 @@ void PluginParamsTest::expectTexts(const std::vector<TextCase>& cases) {
             ASSERT_EQ(instance->setOptionNamed(c.option, c.label), ffgl::kSuccess) << c.label;
         }
         ASSERT_EQ(instance->setFloatNamed(c.name, c.value), ffgl::kSuccess) << c.name;
-        EXPECT_EQ(display(c.name), c.text) << c.name << " at " << c.value
-                                           << (c.option ? std::string(" with ") + c.label : std::string());
+        EXPECT_EQ(display(c.name), c.text)
+            << c.name << " at " << c.value << (c.option ? std::string(" with ") + c.label : std::string());
     }
 }
 

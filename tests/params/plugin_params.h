@@ -41,8 +41,7 @@ void appendColorSlots(std::vector<ParamRow>& rows, const char* countName, const 
 
 // A palette option: the custom label, then every built-in palette name in
 // table order, with the family starts as separators.
-ParamRow paletteRow(const char* name, const char* customLabel, uint32_t defaultIndex, const char* group,
-                    bool visible);
+ParamRow paletteRow(const char* name, const char* customLabel, uint32_t defaultIndex, const char* group, bool visible);
 extern const std::vector<std::string> kSevenColorSetLabels;
 extern const std::vector<std::string> kBpmSyncLabels;
 

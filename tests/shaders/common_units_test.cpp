@@ -161,7 +161,7 @@ TEST_F(UnitsTest, FinishColorAppliesHueThenSaturationThenBrightnessAndClamps) {
         // luma of green is 0.7152: saturation 0.5 halves the distance to it, then brightness halves all.
         {redToGreen, 0.5f, 0.5f, {1, 0, 0}, {0.1788f, 0.4288f, 0.1788f}},
         {identity, 0.0f, 1.0f, {0.2f, 0.6f, 0.9f}, {0.53662f, 0.53662f, 0.53662f}},  // grey: equal channels
-        {identity, 2.0f, 1.0f, {1, 0, 0}, {1.7874f, -0.2126f, -0.2126f}},        // clamped to (1, 0, 0)
+        {identity, 2.0f, 1.0f, {1, 0, 0}, {1.7874f, -0.2126f, -0.2126f}},            // clamped to (1, 0, 0)
         {identity, 1.0f, 2.0f, {0.75f, 0.25f, 1.0f}, {1.5f, 0.5f, 2.0f}},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,9 @@ constexpr float kTau = 6.28318530717959f;
 constexpr float kTolerance = 1e-4f;  // float geometry (atan, length, sin) on the GPU
 const Vec3 kWhite{1, 1, 1};
 
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 class SevenColorTest : public UnitsTest {
 protected:
@@ -75,8 +77,7 @@ StripPoint layoutAt(const UnitUniforms& u, Vec2 uv) {
             const float t = size * 0.25f;
             const float bx = uv.x * aspect, by = uv.y;
             std::array<float, 4> d = {1 - by, aspect - bx, by, bx};  // top, right, bottom, left
-            const std::array<float, 4> along = {bx, aspect + (1 - by), aspect + 1 + (aspect - bx),
-                                                2 * aspect + 1 + by};
+            const std::array<float, 4> along = {bx, aspect + (1 - by), aspect + 1 + (aspect - bx), 2 * aspect + 1 + by};
             size_t edge = 0;
             for (size_t i = 1; i < 4; ++i)
                 if (d[i] < d[edge]) edge = i;
@@ -117,8 +118,7 @@ std::optional<float> stripGrey(const UnitUniforms& u, Vec2 uv) {
             const float across = u.layout == 1 ? size : u.layout == 2 ? size * u.aspect() : size * 0.25f;
             const float cell = r.slen / n;
             const float rad = 0.42f * std::min(cell, across);
-            led = 1 - smoothstep(rad - 1 / u.sRes.y, rad + 1 / u.sRes.y,
-                                 std::hypot((fs - 0.5f) * cell, r.a * across));
+            led = 1 - smoothstep(rad - 1 / u.sRes.y, rad + 1 / u.sRes.y, std::hypot((fs - 0.5f) * cell, r.a * across));
         }
     }
     return (1 - std::fabs(fract(r.s * 0.5f) * 2 - 1)) * r.mask * led;
@@ -188,10 +188,10 @@ TEST_F(SevenColorTest, BorderCornerDiagonalsTakeTheEdgeThatComesFirstClockwiseFr
         float perimeter;
     };
     const std::vector<Case> cases = {
-        {0, 31, 1.0f / 64},               // top-left: top, not left (which would be near 6)
-        {63, 31, 127.0f / 64},            // top-right: top, not right
-        {63, 0, 3.0f - 1.0f / 64},        // bottom-right: right, not bottom
-        {0, 0, 5.0f - 1.0f / 64},         // bottom-left: bottom, not left
+        {0, 31, 1.0f / 64},         // top-left: top, not left (which would be near 6)
+        {63, 31, 127.0f / 64},      // top-right: top, not right
+        {63, 0, 3.0f - 1.0f / 64},  // bottom-right: right, not bottom
+        {0, 0, 5.0f - 1.0f / 64},   // bottom-left: bottom, not left
     };
     u.sRes = {64, 32};
     u.layout = 3;
@@ -253,9 +253,8 @@ TEST_F(SevenColorTest, GapBlacksOutTheEndOfEveryBand) {
     };
     const std::vector<Case> cases = {
         {0.95f, 0.001f, 0.01f, 1},  // up to 0.001 there is no gap at all
-        {0.999f, 0.0f, 0.01f, 1},    {0.05f, 0.9f, 0.01f, 1}, {0.2f, 0.9f, 0.01f, 0},  // 0.9: the first tenth lit
-        {0.1f, 0.9f, 0.01f, 0.5f},   {0.5f, 0.5f, 0.1f, 0.5f}, {0.62f, 0.5f, 0.1f, 0},
-        {0.45f, 0.5f, 0.1f, 0.84375f},
+        {0.999f, 0.0f, 0.01f, 1},  {0.05f, 0.9f, 0.01f, 1},  {0.2f, 0.9f, 0.01f, 0},  // 0.9: the first tenth lit
+        {0.1f, 0.9f, 0.01f, 0.5f}, {0.5f, 0.5f, 0.1f, 0.5f}, {0.62f, 0.5f, 0.1f, 0}, {0.45f, 0.5f, 0.1f, 0.84375f},
     };
     for (const Case& c : cases) {
         const float got = probe->evaluate(Probe::GapMask, u, {{c.f, c.gap, c.aaf}})[0].r;
@@ -278,16 +277,16 @@ TEST_F(SevenColorTest, ModesShowTheirColourAndBrightnessAtKnownPhases) {
         Vec2 center{};
     };
     const std::vector<Case> cases = {
-        {"run", 0, 0.5f, 34, 10, fixed(kPal[1])},  // x = 7 s - t = 1.225
-        {"run behind", 0, 3.2f, 10, 10, fixed(kPal[4])},  // x = -2.675
+        {"run", 0, 0.5f, 34, 10, fixed(kPal[1])},           // x = 7 s - t = 1.225
+        {"run behind", 0, 3.2f, 10, 10, fixed(kPal[4])},    // x = -2.675
         {"run gap", 0, 0.0f, 15, 10, fixed(kBlack), 0.5f},  // fract 0.775 in the gap
         {"run lit", 0, 0.0f, 5, 10, fixed(kPal[0]), 0.5f},
         // fract 0.525 inside the gap's edge, smoothed over 1.5 pixels: 1.5 / 20 / 7 of a band per colour, times 7
         {"run gap edge", 0, 0.0f, 10, 10, fixed(kPal[1] * (1 - smoothstep(0.425f, 0.575f, 0.525f))), 0.5f},
         {"run blended", 0, 0.3f, 50, 10, fixed(mix(kPal[2], kPal[3], 0.225f)), 0, 0, 0.5f},
         {"wave", 1, 0.7f, 60, 3,
-         [this](float s, Vec2 p) { return col7s(7 * s + 0.9f * std::sin(p.y * kTau * 1.3f + 0.42f) - 0.7f, 0.5f); },
-         0, 0, 0.5f},
+         [this](float s, Vec2 p) { return col7s(7 * s + 0.9f * std::sin(p.y * kTau * 1.3f + 0.42f) - 0.7f, 0.5f); }, 0,
+         0, 0.5f},
         {"jump", 2, 2.3f, 70, 10, fixed(kPal[2])},
         {"jump back", 2, -0.5f, 70, 10, fixed(kPal[6])},
         {"jump gap", 2, 2.8f, 70, 10, fixed(kBlack), 0.25f},
@@ -301,18 +300,31 @@ TEST_F(SevenColorTest, ModesShowTheirColourAndBrightnessAtKnownPhases) {
         {"chase head", 5, 7.0f, 138, 10,
          [this](float s, Vec2) {
              const float u1 = fract(s - 1);  // x = s - t / 7 lies in band -1 of pass 1: colour -3 + 1
-             return mix(col7(-2), kWhite, smoothstep(0.97f, 1, u1) * 0.6f) *
-                    std::pow(smoothstep(0.96f, 1, u1), 1.6f);
+             return mix(col7(-2), kWhite, smoothstep(0.97f, 1, u1) * 0.6f) * std::pow(smoothstep(0.96f, 1, u1), 1.6f);
          }},
         {"chase dark", 5, 7.0f, 70, 10, fixed(kBlack)},
         {"chase long tail", 5, 7.0f, 70, 10,
          [this](float s, Vec2) { return col7(-2) * std::pow(smoothstep(0.06f, 1, fract(s - 1)), 1.6f); }, 0, 1},
-        {"rings", 6, 0.4f, 90, 15,
-         [this](float, Vec2 p) { return col7s(std::hypot(p.x - 0.1f, p.y) * 7 - 0.4f, 0.5f); }, 0, 0, 0.5f,
+        {"rings",
+         6,
+         0.4f,
+         90,
+         15,
+         [this](float, Vec2 p) { return col7s(std::hypot(p.x - 0.1f, p.y) * 7 - 0.4f, 0.5f); },
+         0,
+         0,
+         0.5f,
          {0.1f, 0}},
-        {"spin", 7, 1.3f, 40, 4,
-         [this](float, Vec2 p) { return col7s((std::atan2(p.y, p.x - 0.1f) / kTau + 0.5f) * 7 + 1.3f, 0.5f); }, 0,
-         0, 0.5f, {0.1f, 0}},
+        {"spin",
+         7,
+         1.3f,
+         40,
+         4,
+         [this](float, Vec2 p) { return col7s((std::atan2(p.y, p.x - 0.1f) / kTau + 0.5f) * 7 + 1.3f, 0.5f); },
+         0,
+         0,
+         0.5f,
+         {0.1f, 0}},
         {"breath full", 8, 4.5f, 70, 10, fixed(kPal[4])},
         {"breath half", 8, 4.25f, 70, 10, fixed(kPal[4] * 0.5f)},
         {"breath dark", 8, 4.0f, 70, 10, fixed(kBlack)},

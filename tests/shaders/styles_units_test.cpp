@@ -40,8 +40,12 @@ Vec2 pointOf(const Image& image, const UnitUniforms& u, int x, int y) {
     const Vec2 uv = image.uv(x, y);
     return {(uv.x - 0.5f) * u.aspect(), uv.y - 0.5f};
 }
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-Vec2 minus(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+Vec2 minus(Vec2 a, Vec2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
 
 class StylesTest : public UnitsTest {
 protected:
@@ -60,9 +64,9 @@ TEST_F(StylesTest, SolidHoldsEachColourAndFadesIntoTheNextOverTheStep) {
         float w;
     };
     const std::vector<Case> cases = {
-        {0.0f, 0.999f, 0, 0, 0.0f},  {0.0f, 1.0f, 1, 1, 0.0f},   {0.0f, 2.5f, 2, 2, 0.0f},
-        {0.0f, -0.5f, 3, 3, 0.0f},   {0.0f, 3.5f, 3, 3, 0.0f},   {0.5f, 0.25f, 0, 1, 0.25f},
-        {0.5f, 3.75f, 3, 0, 0.75f},  {0.25f, 0.4f, 0, 0, 0.0f},  {0.25f, 0.75f, 0, 1, 0.5f},
+        {0.0f, 0.999f, 0, 0, 0.0f},    {0.0f, 1.0f, 1, 1, 0.0f},  {0.0f, 2.5f, 2, 2, 0.0f},
+        {0.0f, -0.5f, 3, 3, 0.0f},     {0.0f, 3.5f, 3, 3, 0.0f},  {0.5f, 0.25f, 0, 1, 0.25f},
+        {0.5f, 3.75f, 3, 0, 0.75f},    {0.25f, 0.4f, 0, 0, 0.0f}, {0.25f, 0.75f, 0, 1, 0.5f},
         {1.0f, 1.25f, 1, 2, 0.15625f}, {0.75f, 0.5f, 0, 1, 0.5f},
     };
     u.sRes = {8, 4};
@@ -70,7 +74,8 @@ TEST_F(StylesTest, SolidHoldsEachColourAndFadesIntoTheNextOverTheStep) {
         u.soft = c.soft;
         u.t = c.t;
         const Vec3 want = mix(kPal[c.from], kPal[c.to], c.w);
-        expectImage(probe->renderStyle(u), [&](int, int) { return std::optional<Vec3>(want); }, 1e-5f);
+        expectImage(
+            probe->renderStyle(u), [&](int, int) { return std::optional<Vec3>(want); }, 1e-5f);
     }
 }
 
@@ -131,12 +136,9 @@ TEST_F(StylesTest, BlendedStylesFollowTheirDefinitionOverTheFrame) {
         Vec2 center;
     };
     const std::vector<Case> cases = {
-        {"gradient", 2, 0, 0, 1, 1, {}},
-        {"gradient turned, moved, repeated", 2, 1.3f, 2.0f, 0.7f, 3, {0.1f, 0.2f}},
-        {"radial", 3, 0, 0, 1, 1, {}},
-        {"radial moving out", 3, 0.9f, 0, 0.8f, 2, {-0.3f, 0.1f}},
-        {"angular", 4, 0, 0, 1, 1, {}},
-        {"angular turned and repeated", 4, 2.0f, 0.3f, 1, 3, {0.25f, -0.15f}},
+        {"gradient", 2, 0, 0, 1, 1, {}}, {"gradient turned, moved, repeated", 2, 1.3f, 2.0f, 0.7f, 3, {0.1f, 0.2f}},
+        {"radial", 3, 0, 0, 1, 1, {}},   {"radial moving out", 3, 0.9f, 0, 0.8f, 2, {-0.3f, 0.1f}},
+        {"angular", 4, 0, 0, 1, 1, {}},  {"angular turned and repeated", 4, 2.0f, 0.3f, 1, 3, {0.25f, -0.15f}},
     };
     u.soft = 0.5f;
     for (const Case& c : cases) {
@@ -221,7 +223,8 @@ TEST_F(StylesTest, SplitAndSixtyThirtyTenFillTheFrameWithASingleColour) {
         for (float count : {1.0f, 4.0f}) {
             u.style = style;
             u.count = count;
-            expectImage(probe->renderStyle(u), [](int, int) { return std::optional<Vec3>(kPal[0]); }, 0.0f);
+            expectImage(
+                probe->renderStyle(u), [](int, int) { return std::optional<Vec3>(kPal[0]); }, 0.0f);
         }
     }
 }
@@ -279,7 +282,8 @@ TEST_F(StylesTest, MotionBlurAveragesSamplesSpreadEvenlyOverTheFrameAndCentredOn
         u.blurT = c.step;
         Vec3 want;
         for (size_t i = 0; i < 4; ++i) want = want + kPal[i] * (c.samplesPerColour[i] / static_cast<float>(c.n));
-        expectImage(probe->renderStyle(u), [&](int, int) { return std::optional<Vec3>(want); }, 1e-5f);
+        expectImage(
+            probe->renderStyle(u), [&](int, int) { return std::optional<Vec3>(want); }, 1e-5f);
     }
 }
 

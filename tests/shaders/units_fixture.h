@@ -18,21 +18,15 @@ namespace pwtest {
 
 // Eight distinct colours. Tests that use fewer set uPalN below 8 but keep all
 // eight entries distinct, so a read past the count shows up.
-inline const std::array<Vec3, 8> kPal = {{{1, 0, 0},
-                                          {0, 1, 0},
-                                          {0, 0, 1},
-                                          {1, 1, 0},
-                                          {0, 1, 1},
-                                          {1, 0, 1},
-                                          {0.5f, 0.5f, 0.5f},
-                                          {0.25f, 0.75f, 0.5f}}};
+inline const std::array<Vec3, 8> kPal = {
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}, {0.5f, 0.5f, 0.5f}, {0.25f, 0.75f, 0.5f}}};
 inline const Vec3 kBlack{0, 0, 0};
 
 inline ::testing::AssertionResult near(Vec3 got, Vec3 want, float tolerance) {
     const float d = std::max({std::fabs(got.r - want.r), std::fabs(got.g - want.g), std::fabs(got.b - want.b)});
     if (d <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
-                                         << want.r << ", " << want.g << ", " << want.b << ")";
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
+                                         << ", " << want.g << ", " << want.b << ")";
 }
 
 class UnitsTest : public GlTest {

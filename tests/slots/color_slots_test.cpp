@@ -14,11 +14,11 @@ namespace {
 using pwtest::SlotPlugin;
 using Events = std::map<uint32_t, uint64_t>;
 
-constexpr int32_t kComboRoyal = 1;     // 2 colours
-constexpr int32_t kPsychedelic = 48;   // 8 colours, the first pure red
-constexpr int32_t kRainbow7 = 49;      // 7 colours, the first pure red
-constexpr int32_t kSpaceDwarf = 31;    // 5 colours
-constexpr int32_t kGemstone = 36;      // 4 colours
+constexpr int32_t kComboRoyal = 1;    // 2 colours
+constexpr int32_t kPsychedelic = 48;  // 8 colours, the first pure red
+constexpr int32_t kRainbow7 = 49;     // 7 colours, the first pure red
+constexpr int32_t kSpaceDwarf = 31;   // 5 colours
+constexpr int32_t kGemstone = 36;     // 4 colours
 constexpr int32_t kCustom = 0;
 constexpr uint64_t kValue = ffgl::kEventValue;
 constexpr uint64_t kShown = ffgl::kEventVisibility;
@@ -53,7 +53,9 @@ Events slotEvents(const SlotPlugin& p, std::initializer_list<int32_t> slots, uin
     return out;
 }
 
-Events allSlotEvents(const SlotPlugin& p) { return slotEvents(p, {0, 1, 2, 3, 4, 5, 6, 7}); }
+Events allSlotEvents(const SlotPlugin& p) {
+    return slotEvents(p, {0, 1, 2, 3, 4, 5, 6, 7});
+}
 
 // A plug-in synchronised once to `palette`, its events drained.
 struct Synced {
@@ -80,7 +82,9 @@ TEST(ColorSlotDeclaration, CountOptionThenFourParametersPerSlotInOneGroup) {
     const struct {
         uint32_t type;
         const char* suffix;
-    } parts[] = {{ffgl::kParamHue, ""}, {ffgl::kParamSaturation, "_Sat"}, {ffgl::kParamBrightness, "_Bri"},
+    } parts[] = {{ffgl::kParamHue, ""},
+                 {ffgl::kParamSaturation, "_Sat"},
+                 {ffgl::kParamBrightness, "_Bri"},
                  {ffgl::kParamAlpha, "_Alpha"}};
     for (int32_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
@@ -135,12 +139,12 @@ TEST(HsvToRgb, EverySectorAndTheWrap) {
         float h, s, v;
         float rgb[3];
     } cases[] = {
-        {0.0f, 1.0f, 1.0f, {1.0f, 0.0f, 0.0f}},          {1.0f / 12, 1.0f, 1.0f, {1.0f, 0.5f, 0.0f}},
-        {2.0f / 12, 1.0f, 1.0f, {1.0f, 1.0f, 0.0f}},     {3.0f / 12, 1.0f, 1.0f, {0.5f, 1.0f, 0.0f}},
-        {5.0f / 12, 1.0f, 1.0f, {0.0f, 1.0f, 0.5f}},     {7.0f / 12, 1.0f, 1.0f, {0.0f, 0.5f, 1.0f}},
-        {9.0f / 12, 1.0f, 1.0f, {0.5f, 0.0f, 1.0f}},     {11.0f / 12, 1.0f, 1.0f, {1.0f, 0.0f, 0.5f}},
-        {1.0f, 1.0f, 1.0f, {1.0f, 0.0f, 0.0f}},          {0.5f, 0.5f, 0.8f, {0.4f, 0.8f, 0.8f}},
-        {0.3f, 0.0f, 0.25f, {0.25f, 0.25f, 0.25f}},      {0.7f, 1.0f, 0.0f, {0.0f, 0.0f, 0.0f}},
+        {0.0f, 1.0f, 1.0f, {1.0f, 0.0f, 0.0f}},      {1.0f / 12, 1.0f, 1.0f, {1.0f, 0.5f, 0.0f}},
+        {2.0f / 12, 1.0f, 1.0f, {1.0f, 1.0f, 0.0f}}, {3.0f / 12, 1.0f, 1.0f, {0.5f, 1.0f, 0.0f}},
+        {5.0f / 12, 1.0f, 1.0f, {0.0f, 1.0f, 0.5f}}, {7.0f / 12, 1.0f, 1.0f, {0.0f, 0.5f, 1.0f}},
+        {9.0f / 12, 1.0f, 1.0f, {0.5f, 0.0f, 1.0f}}, {11.0f / 12, 1.0f, 1.0f, {1.0f, 0.0f, 0.5f}},
+        {1.0f, 1.0f, 1.0f, {1.0f, 0.0f, 0.0f}},      {0.5f, 0.5f, 0.8f, {0.4f, 0.8f, 0.8f}},
+        {0.3f, 0.0f, 0.25f, {0.25f, 0.25f, 0.25f}},  {0.7f, 1.0f, 0.0f, {0.0f, 0.0f, 0.0f}},
     };
     SlotPlugin p;
     for (const auto& c : cases) {
@@ -252,9 +256,7 @@ TEST(SlotsMatch, ChannelToleranceAndOpacity) {
 // ---- count and visibility ----
 
 TEST(ColorCount, ChoiceOrFallbackClampedToOneToEight) {
-    const struct {
-        int32_t choice, fallback, want;
-    } cases[] = {{0, 5, 5}, {0, 0, 1}, {0, 12, 8}, {3, 5, 3}, {8, 2, 8}};
+    const struct { int32_t choice, fallback, want; } cases[] = {{0, 5, 5}, {0, 0, 1}, {0, 12, 8}, {3, 5, 3}, {8, 2, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.choice << " " << c.fallback);
         SlotPlugin p;

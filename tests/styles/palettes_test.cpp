@@ -138,11 +138,8 @@ TEST(SevenColorSets, ColoursAsListed) {
         int r, g, b;
     };
     const Case cases[] = {
-        {0, "Rainbow 7", 0, 255, 0, 0},
-        {1, "LED 7 RGBYCMW", 6, 255, 255, 255},
-        {6, "Fire 7", 3, 255, 69, 0},
-        {7, "Ice 7", 0, 0, 18, 51},
-        {9, "Club 7", 5, 0, 255, 157},
+        {0, "Rainbow 7", 0, 255, 0, 0}, {1, "LED 7 RGBYCMW", 6, 255, 255, 255}, {6, "Fire 7", 3, 255, 69, 0},
+        {7, "Ice 7", 0, 0, 18, 51},     {9, "Club 7", 5, 0, 255, 157},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " slot " + std::to_string(c.slot));

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/slots/slot_plugin.h"
 #include "styles/style_params.h"
+#include "tests/slots/slot_plugin.h"
 
 namespace pw {
 namespace {

@@ -4,9 +4,15 @@ namespace pwtest {
 
 std::unique_ptr<pw::host::GlContext> GlTest::context;
 
-std::string sourceModulePath() { return PW_SOURCE_MODULE; }
-std::string effectModulePath() { return PW_EFFECT_MODULE; }
-std::string fixtureModulePath() { return PW_FIXTURE_MODULE; }
+std::string sourceModulePath() {
+    return PW_SOURCE_MODULE;
+}
+std::string effectModulePath() {
+    return PW_EFFECT_MODULE;
+}
+std::string fixtureModulePath() {
+    return PW_FIXTURE_MODULE;
+}
 
 void GlTest::SetUpTestSuite() {
     if (context) return;
@@ -28,8 +34,8 @@ std::shared_ptr<pw::host::Module> GlTest::load(const std::string& path) {
     return module ? module.value() : nullptr;
 }
 
-std::unique_ptr<pw::host::Instance> GlTest::instantiate(const std::shared_ptr<pw::host::Module>& module,
-                                                        uint32_t width, uint32_t height) {
+std::unique_ptr<pw::host::Instance> GlTest::instantiate(const std::shared_ptr<pw::host::Module>& module, uint32_t width,
+                                                        uint32_t height) {
     pw::host::InstanceOptions options;
     options.checkGlState = true;
     auto instance = pw::host::Instance::create(module, width, height, options);

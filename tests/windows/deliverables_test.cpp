@@ -29,7 +29,12 @@ struct DeliverableCase {
 };
 
 const DeliverableCase kDeliverables[] = {
-    {"source", pwtest::sourceModulePath, "PWLS", ffgl::kTypeSource, 61, 0,
+    {"source",
+     pwtest::sourceModulePath,
+     "PWLS",
+     ffgl::kTypeSource,
+     61,
+     0,
      {"plugMain", "SetLogCallback", "PW_GetLinkTable"}},
     {"effect", pwtest::effectModulePath, "PWLX", ffgl::kTypeEffect, 126, 1, {"plugMain", "SetLogCallback"}},
 };

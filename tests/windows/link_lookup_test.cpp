@@ -59,8 +59,8 @@ TEST(WindowsLinkLookup, TheSourceUnderItsFileNameIsTakenAndKeptLoaded) {
     ASSERT_TRUE(module);
     HMODULE loaded = GetModuleHandleW(kSourceFileName);
     ASSERT_NE(loaded, nullptr);
-    auto getLinkTable = reinterpret_cast<pw::GetLinkTableFunc>(
-        reinterpret_cast<void*>(GetProcAddress(loaded, pw::kLinkExportName)));
+    auto getLinkTable =
+        reinterpret_cast<pw::GetLinkTableFunc>(reinterpret_cast<void*>(GetProcAddress(loaded, pw::kLinkExportName)));
     ASSERT_NE(getLinkTable, nullptr);
 
     pw::LinkTable* table = lookUp();
