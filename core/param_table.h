@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 #include "core/enum_list.h"
 
@@ -194,6 +195,8 @@ public:
     constexpr explicit ParamTable(const Rows& rows) : rows_(rows), first_{} {
         uint32_t n = 0;
         for (size_t i = 0; i < kRows; ++i) {
+            // A table shorter than its enum leaves empty rows: a constant table then fails to compile.
+            if (rows_[i].kind != ParamKind::Block && rows_[i].name == nullptr) throw std::logic_error("unnamed row");
             first_[i] = n;
             n += hostParamCount(rows_[i]);
         }
