@@ -18,6 +18,7 @@
 #   and checks it with glslangValidator, which rejects GLSL beyond 4.1 that
 #   llvmpipe would accept.
 include_guard(GLOBAL)
+include("${CMAKE_CURRENT_LIST_DIR}/text_files.cmake")
 
 find_program(PW_GLSLANG_VALIDATOR glslangValidator REQUIRED)
 set(PW_VALIDATE_FRAGMENT_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/validate_fragment_script.cmake"
@@ -63,8 +64,14 @@ function(pw_fragment_shader target)
         set(count 1)
     endif()
 
-    string(REGEX REPLACE "Glsl$" "" array "${ARG_NAME}")
-    string(APPEND array "Variants")
+    set(name "${ARG_TEST}")
+    if(name STREQUAL "")
+        set(name "${target}")
+    endif()
+    _pw_fragment_files(files "${ARG_MAIN}")
+    string(REPLACE ";" "|" joined "${files}")
+
+    # Each variant: its entry in the C++ array, and its validation test.
     set(entries "")
     set(i 0)
     while(i LESS count)
@@ -82,42 +89,23 @@ function(pw_fragment_shader target)
             string(APPEND literal "\\n")
         endif()
         string(APPEND entries "    \"${literal}\",\n")
+        if(PW_BUILD_TESTS)
+            add_test(NAME glsl_${name}_${i}
+                     COMMAND ${CMAKE_COMMAND} "-DFILES=${joined}" "-DPREAMBLE=${preamble}"
+                             "-DOUT=${CMAKE_CURRENT_BINARY_DIR}/${name}_${i}.frag"
+                             "-DVALIDATOR=${PW_GLSLANG_VALIDATOR}" -P "${PW_VALIDATE_FRAGMENT_SCRIPT}")
+        endif()
         math(EXPR i "${i} + 1")
     endwhile()
+
+    string(REGEX REPLACE "Glsl$" "" array "${ARG_NAME}")
+    string(APPEND array "Variants")
     set(declaration "\n// One preamble per program variant, inserted after the first line.\n")
     string(APPEND declaration "inline constexpr const char* const ${array}[] = {\n${entries}};\n")
     # Rewritten only when it changes, so a new configure alone rebuilds nothing.
     set(extra "${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_variants.inc")
-    set(old "")
-    if(EXISTS "${extra}")
-        file(READ "${extra}" old)
-    endif()
-    if(NOT old STREQUAL declaration)
-        file(WRITE "${extra}" "${declaration}")
-    endif()
+    pw_write_if_changed("${extra}" "${declaration}")
 
-    _pw_fragment_files(files "${ARG_MAIN}")
     pw_embed_text(${target} HEADER "${ARG_HEADER}" NAME "${ARG_NAME}" FILES ${files} APPEND "${extra}")
     add_dependencies(${target} pw_glsl_definitions)
-
-    if(NOT PW_BUILD_TESTS)
-        return()
-    endif()
-    set(name "${ARG_TEST}")
-    if(name STREQUAL "")
-        set(name "${target}")
-    endif()
-    string(REPLACE ";" "|" joined "${files}")
-    set(i 0)
-    while(i LESS count)
-        set(preamble "")
-        if(i LESS given)
-            list(GET ARG_VARIANTS ${i} preamble)
-        endif()
-        add_test(NAME glsl_${name}_${i}
-                 COMMAND ${CMAKE_COMMAND} "-DFILES=${joined}" "-DPREAMBLE=${preamble}"
-                         "-DOUT=${CMAKE_CURRENT_BINARY_DIR}/${name}_${i}.frag"
-                         "-DVALIDATOR=${PW_GLSLANG_VALIDATOR}" -P "${PW_VALIDATE_FRAGMENT_SCRIPT}")
-        math(EXPR i "${i} + 1")
-    endwhile()
 endfunction()
