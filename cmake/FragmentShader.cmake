@@ -89,10 +89,12 @@ function(pw_fragment_shader target)
             string(APPEND literal "\\n")
         endif()
         string(APPEND entries "    \"${literal}\",\n")
-        if(PW_BUILD_TESTS)
+        # pw_variant_text is a test tool of the native build (tests/shaders).
+        if(PW_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
             add_test(NAME glsl_${name}_${i}
                      COMMAND ${CMAKE_COMMAND} "-DFILES=${joined}" "-DPREAMBLE=${preamble}"
                              "-DOUT=${CMAKE_CURRENT_BINARY_DIR}/${name}_${i}.frag"
+                             "-DVARIANT_TEXT=$<TARGET_FILE:pw_variant_text>"
                              "-DVALIDATOR=${PW_GLSLANG_VALIDATOR}" -P "${PW_VALIDATE_FRAGMENT_SCRIPT}")
         endif()
         math(EXPR i "${i} + 1")

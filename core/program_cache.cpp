@@ -10,6 +10,7 @@
 
 #include "core/context_key.h"
 #include "core/shader_program.h"
+#include "core/shader_variant.h"
 
 namespace pw {
 
@@ -26,15 +27,6 @@ ProgramCache& recordForCurrentContext() {
     records.push_back(std::make_unique<ProgramCache>());
     records.back()->context = context;
     return *records.back();
-}
-
-std::string variantSource(const char* fragmentSource, const char* preamble) {
-    std::string text = fragmentSource != nullptr ? fragmentSource : "";
-    if (preamble != nullptr && preamble[0] != '\0') {
-        const size_t lineEnd = text.find('\n');
-        if (lineEnd != std::string::npos) text.insert(lineEnd + 1, preamble);
-    }
-    return text;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/shader_program.h"
+#include "core/shader_variant.h"
 #include "ffgl/module.h"
 #include "styles/style_uniforms.h"
 #include "tests/shaders/probe_fragment.h"
@@ -81,11 +82,8 @@ Vec2 Image::uv(int x, int y) const {
 }
 
 std::unique_ptr<ShaderProbe> ShaderProbe::create(const std::string& preamble, std::string& error) {
-    std::string text = kProbeFragmentGlsl;
-    if (!preamble.empty()) {
-        const size_t eol = text.find('\n');
-        if (eol != std::string::npos) text.insert(eol + 1, preamble + "\n");
-    }
+    const std::string line = preamble.empty() ? "" : preamble + "\n";
+    const std::string text = pw::variantSource(kProbeFragmentGlsl, line.c_str());
     lastLog.clear();
     ffgl::setHostLog(keepLog);
     pw::GlProgram program = pw::buildProgram(pw::kVertexShader, text.c_str());
