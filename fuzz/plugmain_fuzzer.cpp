@@ -234,7 +234,8 @@ FFGLTextureStruct anyTexture(Reader& in) {
 
 // Process frame with the target bound as the host binds it; the structure is
 // valid, missing or empty as the input says. A live source always draws; a
-// live effect draws when it has a texture record; nobody else's id draws.
+// live effect draws when it has a texture record naming a texture or 0 (the
+// default texture); nobody else's id draws.
 void processFrame(ModuleState& m, void* id, Reader& in) {
     FFGLTextureStruct textures[3];
     FFGLTextureStruct* pointers[3] = {};
@@ -253,7 +254,8 @@ void processFrame(ModuleState& m, void* id, Reader& in) {
         m.module->call(ffgl::kProcessOpenGL, mixedFromPointer(nullFrame ? nullptr : &frame), id).UIntValue;
     pw::host::RenderTarget::unbind();
 
-    const bool hasTexture = frame.numInputTextures > 0 && frame.inputTextures != nullptr && pointers[0] != nullptr;
+    const bool hasTexture = frame.numInputTextures > 0 && frame.inputTextures != nullptr && pointers[0] != nullptr &&
+                            (pointers[0]->Handle == 0 || glIsTexture(pointers[0]->Handle) == GL_TRUE);
     const bool draws = !nullFrame && isLive(m, id) && (!m.hasInput || hasTexture);
     if (r != (draws ? ffgl::kSuccess : ffgl::kFailure)) fail("process frame answered wrongly", 17);
 }
