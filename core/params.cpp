@@ -22,9 +22,7 @@ uint32_t PWPlugin::addParam(const char* name, int32_t kind, int32_t displayKind,
                             const char* group) {
     const auto index = static_cast<uint32_t>(entries.size());
     ParamEntry e;
-    e.kind = kind;
     e.displayKind = displayKind;
-    e.optionCount = optionCount;
     e.value = initial;
     entries.push_back(e);
     const auto type = static_cast<uint32_t>(kind);
@@ -104,11 +102,16 @@ ColorSlotSet* PWPlugin::colorSlots(uint32_t countIndex) {
     return nullptr;
 }
 
+PWPlugin::Shape PWPlugin::entry(uint32_t index) const {
+    const int32_t kind = kindOf(index);
+    return {kind, entries[index].displayKind, kind == ffgl::kParamOption ? optionCountOf(index) : 0};
+}
+
 int32_t PWPlugin::optionIndex(uint32_t index) const {
     if (index >= entries.size()) return 0;
     const float n = std::floor(entries[index].value + 0.5f);
     if (n < 0.0f) return 0;
-    const int32_t last = std::max(entries[index].optionCount, 1) - 1;
+    const int32_t last = std::max(optionCountOf(index), 1) - 1;
     return n >= static_cast<float>(last) ? last : static_cast<int32_t>(n);
 }
 
@@ -138,7 +141,7 @@ const char* PWPlugin::parameterDisplay(uint32_t index) {
     std::string custom;
     char formatted[32] = {};
     const char* text = formatted;
-    switch (e.kind) {
+    switch (kindOf(index)) {
         case ffgl::kParamBoolean:
         case ffgl::kParamEvent: text = v > 0.5f ? "On" : "Off"; break;
         case ffgl::kParamOption: {

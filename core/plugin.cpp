@@ -35,14 +35,15 @@ FFResult PWPlugin::setFloat(uint32_t index, float newValue) {
     if (!std::isfinite(newValue)) return ffgl::kSuccess;
     ParamEntry& e = entries[index];
     float stored;
-    switch (e.kind) {
+    switch (kindOf(index)) {
         case ffgl::kParamBoolean: stored = newValue > 0.5f ? 1.0f : 0.0f; break;
         case ffgl::kParamEvent:
             stored = newValue > 0.5f ? 1.0f : 0.0f;
             if (stored == 1.0f && e.value <= 0.5f) e.eventLatched = true;
             break;
         case ffgl::kParamOption:
-            stored = newValue < 0.0f ? 0.0f : std::min(newValue, static_cast<float>(std::max(e.optionCount - 1, 0)));
+            stored =
+                newValue < 0.0f ? 0.0f : std::min(newValue, static_cast<float>(std::max(optionCountOf(index) - 1, 0)));
             break;
         case ffgl::kParamText: return ffgl::kFailure;
         default: stored = newValue < 0.0f ? 0.0f : std::min(newValue, 1.0f); break;
@@ -60,7 +61,7 @@ FFResult PWPlugin::setFloat(uint32_t index, float newValue) {
 }
 
 FFResult PWPlugin::setText(uint32_t index, const char* text) {
-    if (index >= entries.size() || entries[index].kind != ffgl::kParamText) return ffgl::kFailure;
+    if (index >= entries.size() || kindOf(index) != ffgl::kParamText) return ffgl::kFailure;
     const char* t = text != nullptr ? text : "";
     entries[index].text.assign(t, strnlen(t, kMaxTextBytes));
     return ffgl::kSuccess;

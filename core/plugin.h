@@ -21,12 +21,11 @@ namespace pw {
 
 using FFResult = uint32_t;
 
-// One host parameter's entry in the plug-in's table: what it is and its
-// current value.
+// One host parameter's state in the plug-in: how its value is shown and the
+// value itself. What the parameter is (its type, its options) the host
+// interface's registry holds.
 struct ParamEntry {
-    int32_t kind = 0;  // the FFGL parameter type code
     int32_t displayKind = 0;
-    int32_t optionCount = 0;
     float value = 0.0f;
     std::string text;           // text parameters
     bool eventLatched = false;  // an event pressed since the frame last took it
@@ -66,7 +65,13 @@ public:
     int32_t optionIndex(uint32_t index) const;
 
     int32_t parameterCount() const { return static_cast<int32_t>(entries.size()); }
-    const ParamEntry& entry(uint32_t index) const { return entries[index]; }
+    // A declared parameter as the plug-in treats it.
+    struct Shape {
+        int32_t kind;  // the FFGL parameter type code
+        int32_t displayKind;
+        int32_t optionCount;  // option parameters; 0 for every other kind
+    };
+    Shape entry(uint32_t index) const;
     float value(uint32_t index) const { return index < entries.size() ? entries[index].value : 0.0f; }
 
     // The same by a plug-in's row enum: paramIndex(row) and paramDef(row),
@@ -124,6 +129,8 @@ protected:
 private:
     uint32_t addParam(const char* name, int32_t kind, int32_t displayKind, int32_t optionCount, float initial,
                       const char* group);
+    int32_t kindOf(uint32_t index) const { return static_cast<int32_t>(paramType(index)); }
+    int32_t optionCountOf(uint32_t index) const { return static_cast<int32_t>(elementCount(index)); }
 
     std::vector<ParamEntry> entries;
     std::deque<ColorSlotSet> slotSets;  // a deque: sets never move once declared
