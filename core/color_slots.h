@@ -18,6 +18,13 @@ struct Rgb {
     float r = 0.0f, g = 0.0f, b = 0.0f;
 };
 
+// c as one entry of a palette's colour array.
+inline void storeRgb(float (&to)[3], const Rgb& c) {
+    to[0] = c.r;
+    to[1] = c.g;
+    to[2] = c.b;
+}
+
 // A colour as the four host parameters a colour row declares, in order: the
 // hue, "_Sat", "_Bri" and "_Alpha".
 struct ColorParam {

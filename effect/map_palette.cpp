@@ -10,12 +10,6 @@ float luma(const float* c) {
     return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
 }
 
-void store(float (&dst)[3], const Rgb& c) {
-    dst[0] = c.r;
-    dst[1] = c.g;
-    dst[2] = c.b;
-}
-
 }  // namespace
 
 PaletteColors buildMapPalette(MapMode mode, int32_t paletteIndex, int32_t setIndex, const Rgb& color,
@@ -26,8 +20,8 @@ PaletteColors buildMapPalette(MapMode mode, int32_t paletteIndex, int32_t setInd
     if (out.custom) {
         out.custom = false;  // Color and Colorize are colours of the effect's own, not slots
         out.count = 2;
-        store(out.colours[0], color);
-        store(out.colours[1], colorize);
+        storeRgb(out.colours[0], color);
+        storeRgb(out.colours[1], colorize);
     }
     // Duotone, Gradient Map and Posterize read the first colour as the darkest.
     if (mode != MapMode::PaletteRun) sortByLuma(out.colours, out.count);

@@ -10,12 +10,6 @@ namespace {
 
 constexpr int32_t kCustomSlotsDrawn = 3;
 
-void store(float (&to)[3], const Rgb& c) {
-    to[0] = c.r;
-    to[1] = c.g;
-    to[2] = c.b;
-}
-
 }  // namespace
 
 PaletteColors sevenColorSetColors(int32_t setIndex) {
@@ -48,7 +42,7 @@ PaletteColors resolveStyleColors(const PWPlugin& plugin, const ColorSlotSet& slo
     PaletteColors out = builtinPaletteColors(paletteIndex);
     if (!out.custom) return out;
     out.count = kCustomSlotsDrawn;
-    for (int32_t i = 0; i < kCustomSlotsDrawn; ++i) store(out.colours[i], slotColor(plugin, slots, i));
+    for (int32_t i = 0; i < kCustomSlotsDrawn; ++i) storeRgb(out.colours[i], slotColor(plugin, slots, i));
     return out;
 }
 
@@ -62,7 +56,7 @@ PaletteColors drawnColors(const PWPlugin& plugin, const ColorSlotSet& slots, con
     PaletteColors out = palette;
     if (useSlots) {
         out.count = colorCount(plugin, slots, palette.count);
-        for (int32_t i = 0; i < out.count; ++i) store(out.colours[i], slotColor(plugin, slots, i));
+        for (int32_t i = 0; i < out.count; ++i) storeRgb(out.colours[i], slotColor(plugin, slots, i));
     } else {
         out.count = std::clamp(palette.count, 1, kPaletteSlots);
     }
