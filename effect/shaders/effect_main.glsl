@@ -26,10 +26,6 @@ vec3 mapWrap(float t, float soft) {
     return rampWrap(uMapPal, uMapPalN, t, soft);
 }
 
-float mapN() {
-    return float(clamp(uMapPalN, 1, 8));
-}
-
 // Map colour number floor(k), wrapping both ways (k = -1 is the last colour).
 vec3 mapCol7(float k) {
     return rampStep(uMapPal, uMapPalN, k);
@@ -117,7 +113,7 @@ void main() {
             // Position from the centre in picture heights; the runs keep the dark parts dark.
             vec2 p = (vUV - 0.5) * vec2(uRes.x / max(uRes.y, 1.0), 1.0);
             if (uMapMode == MAP_MODE_SEVEN_COLOR_RUN) {
-                float x = dot(p, uMapDir) * mapN() - uMapPhase;
+                float x = dot(p, uMapDir) * rampCount(uMapPalN) - uMapPhase;
                 m = mix(mapCol7(floor(x)), mapCol7(floor(x) + 1.0), stepEase(fract(x), uMapSoft)) * lm;
             } else {
                 float x = dot(p, uMapDir) * 7.0 - uMapPhase;

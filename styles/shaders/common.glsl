@@ -74,13 +74,18 @@ vec3 palWrap(float t, float soft) {
     return rampWrap(uPal, uPalN, t, soft);
 }
 
+// How many of a palette's 8 entries a count of n puts in use.
+float rampCount(int n) {
+    return float(clamp(n, 1, 8));
+}
+
 // Colour number floor(k) of the first n of pal, wrapping both ways (mod is
 // floored: k = -1 is the last colour). Shared by the palette and the effect's
 // map colours.
 vec3 rampStep(vec3 pal[8], int n, float k) {
     // Half a step off the wrap point: mod(m * n, n) may come out as n where
     // the GPU divides by multiplying with a rounded reciprocal.
-    return pal[int(mod(floor(k) + 0.5, float(clamp(n, 1, 8))))];
+    return pal[int(mod(floor(k) + 0.5, rampCount(n)))];
 }
 
 // Palette colour of step k, wrapping both ways.

@@ -86,10 +86,6 @@ vec3 s603010(vec2 q) {
 
 // ---- 7 Color: an LED strip controller's patterns; one phase unit is one colour step.
 
-float n7() {
-    return float(clamp(uPalN, 1, 8));
-}
-
 vec3 col7s(float x, float soft) {
     return mix(palIndex(floor(x)), palIndex(floor(x) + 1.0), stepEase(fract(x), soft));
 }
@@ -180,7 +176,7 @@ vec3 s7Color(vec2 uv, vec2 p) {
     }
 
     float bands = max(uBands, 0.05);
-    float N = n7();
+    float N = rampCount(uPalN);
     // 1.5 pixels as a fraction of one colour band.
     float aaf = 1.5 * px / max(slen, 0.001) * N * bands;
     vec3 col = vec3(0.0);
