@@ -107,7 +107,8 @@ void uploadStyleUniformsCase(benchmark::State& state) {
         *f = location++;
     }
     const pw::StyleSnapshot s = frameSnapshot();
-    for (auto _ : state) pw::uploadStyleUniforms(u, s);
+    const pw::StyleUniformValues v = pw::styleUniformValues(s);
+    for (auto _ : state) pw::uploadStyleUniforms(u, s, v, {});
     glUniform1f = saved1f;
     glUniform2f = saved2f;
     glUniform1i = saved1i;

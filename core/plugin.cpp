@@ -1,6 +1,7 @@
 #include "core/plugin.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/monotonic_clock.h"
@@ -99,6 +100,9 @@ void PWPlugin::writeValue(uint32_t index, float newValue) {
 
 bool PWPlugin::acquireGL(int32_t firstSlot, const char* fragmentSource, int32_t variants,
                          const char* const* preambles) {
+    // A way round a driver that mis-compiles a specialised program.
+    const char* generic = std::getenv("PRISMWELL_GENERIC_PROGRAMS");
+    programs.genericOnly = generic != nullptr && generic[0] != '\0' && generic[0] != '0';
     return acquirePrograms(programs, firstSlot, fragmentSource, variants, preambles) && initScreenQuad(screenQuad);
 }
 
@@ -117,6 +121,10 @@ FFResult PWPlugin::releaseGL() {
 
 uint32_t PWPlugin::program(int32_t variant) const {
     return variantProgram(programs, variant);
+}
+
+const SpecialisedProgram* PWPlugin::specialisedProgram(uint64_t key, const ProgramRecipe& recipe) {
+    return pw::specialisedProgram(programs, key, recipe);
 }
 
 }  // namespace pw

@@ -14,6 +14,7 @@
 #include "core/color_slots.h"
 #include "core/param_table.h"
 #include "core/program_binding.h"
+#include "core/program_cache.h"
 #include "core/screen_quad.h"
 #include "ffgl/plugin.h"
 
@@ -122,6 +123,8 @@ protected:
     FFResult releaseGL();
     // The program of a variant, 0 when there is none.
     uint32_t program(int32_t variant) const;
+    // The specialised program for this frame's key, or null: draw with a variant.
+    const SpecialisedProgram* specialisedProgram(uint64_t key, const ProgramRecipe& recipe);
 
     ScreenQuad screenQuad;
     bool glReady = false;

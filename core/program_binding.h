@@ -5,10 +5,12 @@
 namespace pw {
 
 struct ProgramCache;
+struct SpecialisedProgram;
 
-// The program variants an instance uses: slots firstSlot .. firstSlot +
-// variantCount - 1 of the cache record it holds a reference on. That
-// reference counts once, so a binding is never copied.
+// The programs an instance uses: the variants in slots firstSlot ..
+// firstSlot + variantCount - 1 of the cache record it holds a reference on,
+// and the specialised program its latest frame asked for. Those references
+// count once each, so a binding is never copied.
 struct ProgramBinding {
     ProgramBinding() = default;
     ProgramBinding(const ProgramBinding&) = delete;
@@ -17,6 +19,8 @@ struct ProgramBinding {
     ProgramCache* programCache = nullptr;
     int32_t firstSlot = 0;
     int32_t variantCount = 1;
+    SpecialisedProgram* specialised = nullptr;
+    bool genericOnly = false;  // draw with the variants alone (PRISMWELL_GENERIC_PROGRAMS)
 };
 
 }  // namespace pw

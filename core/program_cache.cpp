@@ -29,6 +29,38 @@ ProgramCache& recordForCurrentContext() {
     return *records.back();
 }
 
+SpecialisedProgram* findSpecialised(ProgramCache& record, uint64_t key) {
+    for (auto& p : record.specialised)
+        if (p->key == key) return p.get();
+    return nullptr;
+}
+
+// A new entry, in place of the least recently used one nobody asks for once the record is full.
+SpecialisedProgram* newSpecialised(ProgramCache& record) {
+    if (record.specialised.size() >= static_cast<size_t>(kSpecialisedPrograms)) {
+        std::unique_ptr<SpecialisedProgram>* oldest = nullptr;
+        for (auto& p : record.specialised)
+            if (p->users == 0 && (oldest == nullptr || p->lastUse < (*oldest)->lastUse)) oldest = &p;
+        if (oldest != nullptr) {
+            (*oldest)->build.program.reset();
+            (*oldest)->program.reset();
+            *oldest = std::make_unique<SpecialisedProgram>();
+            return oldest->get();
+        }
+    }
+    return record.specialised.emplace_back(std::make_unique<SpecialisedProgram>()).get();
+}
+
+void finishSpecialised(SpecialisedProgram& p, const ProgramRecipe& recipe) {
+    p.program = finishProgramBuild(p.build);
+    if (!p.program) {
+        p.state = SpecialisedProgram::State::Failed;  // the variant draws; no second try for this key
+        return;
+    }
+    p.uniforms = recipe.lookup(p.program.get());
+    p.state = SpecialisedProgram::State::Ready;
+}
+
 }  // namespace
 
 bool acquirePrograms(ProgramBinding& binding, int32_t firstSlot, const char* fragmentSource, int32_t variantCount,
@@ -64,11 +96,46 @@ void releasePrograms(ProgramBinding& binding) {
     std::lock_guard<std::mutex> lock(cacheMutex);
     ProgramCache* record = binding.programCache;
     if (record == nullptr) return;
+    if (binding.specialised != nullptr) --binding.specialised->users;
+    binding.specialised = nullptr;
     if (--record->useCount <= 0) {
         for (GlProgram& program : record->programs) program.reset();
+        for (auto& p : record->specialised) {
+            p->build.program.reset();
+            p->program.reset();
+        }
         records.erase(std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.get() == record; }));
     }
     binding.programCache = nullptr;
+}
+
+const SpecialisedProgram* specialisedProgram(ProgramBinding& binding, uint64_t key, const ProgramRecipe& recipe) {
+    using State = SpecialisedProgram::State;
+    ProgramCache* record = binding.programCache;
+    if (record == nullptr || binding.genericOnly) return nullptr;
+    SpecialisedProgram* held = binding.specialised;
+    // A steady frame: its program is ready, and only this context touches it.
+    if (held != nullptr && held->key == key && held->state == State::Ready) {
+        held->lastUse = ++record->useClock;
+        return held;
+    }
+
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    if (held == nullptr || held->key != key) {
+        if (held != nullptr) --held->users;
+        held = findSpecialised(*record, key);
+        if (held == nullptr) {
+            held = newSpecialised(*record);
+            const std::string source = variantSource(recipe.fragmentSource, recipe.preamble(key).c_str());
+            held->key = key;
+            held->build = startProgramBuild(kVertexShader, source.c_str());
+        }
+        ++held->users;
+        binding.specialised = held;
+    }
+    held->lastUse = ++record->useClock;
+    if (held->state == State::Building && programBuildDone(held->build)) finishSpecialised(*held, recipe);
+    return held->state == State::Ready ? held : nullptr;
 }
 
 size_t programCacheRecordCount() {

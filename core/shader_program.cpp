@@ -22,17 +22,51 @@ void reportFailure(const char* prefix, GLuint object, GetLog getLog) {
     ffgl::hostLog((std::string(prefix) + log).c_str());
 }
 
-}  // namespace
+void bindAttributesAndLink(GLuint program, GLuint vs, GLuint fs) {
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "vPosition");
+    glBindAttribLocation(program, 1, "vTex");
+    glLinkProgram(program);
+}
 
-uint32_t compileShader(uint32_t stage, const char* source) {
+// Reports a failed link; on success binds the sampler to unit 0. Leaves program 0 current.
+GlProgram checkLinked(GlProgram program) {
+    const GLuint name = program.get();
+    GLint status = GL_FALSE;
+    glGetProgramiv(name, GL_LINK_STATUS, &status);
+    if (status != GL_TRUE) {
+        reportFailure("Prismwell: shader link failed: ", name, glGetProgramInfoLog);
+        program.reset();
+        return {};
+    }
+    glUseProgram(name);
+    if (const GLint sampler = glGetUniformLocation(name, "InputTexture"); sampler >= 0) glUniform1i(sampler, 0);
+    glUseProgram(0);
+    return program;
+}
+
+bool compiled(GLuint shader) {
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == GL_TRUE) return true;
+    reportFailure("Prismwell: shader compile failed: ", shader, glGetShaderInfoLog);
+    return false;
+}
+
+GLuint startCompile(GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
     if (shader == 0) return 0;
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status == GL_TRUE) return shader;
-    reportFailure("Prismwell: shader compile failed: ", shader, glGetShaderInfoLog);
+    return shader;
+}
+
+}  // namespace
+
+uint32_t compileShader(uint32_t stage, const char* source) {
+    const GLuint shader = startCompile(stage, source);
+    if (shader == 0 || compiled(shader)) return shader;
     glDeleteShader(shader);
     return 0;
 }
@@ -46,28 +80,48 @@ GlProgram buildProgram(const char* vertexSource, const char* fragmentSource) {
         return {};
     }
     GlProgram program(glCreateProgram());
-    const GLuint name = program.get();
-    glAttachShader(name, vs);
-    glAttachShader(name, fs);
-    glBindAttribLocation(name, 0, "vPosition");
-    glBindAttribLocation(name, 1, "vTex");
-    glLinkProgram(name);
-    glDetachShader(name, vs);
-    glDetachShader(name, fs);
+    bindAttributesAndLink(program.get(), vs, fs);
+    glDetachShader(program.get(), vs);
+    glDetachShader(program.get(), fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
+    return checkLinked(std::move(program));
+}
 
-    GLint status = GL_FALSE;
-    glGetProgramiv(name, GL_LINK_STATUS, &status);
-    if (status != GL_TRUE) {
-        reportFailure("Prismwell: shader link failed: ", name, glGetProgramInfoLog);
+ProgramBuild startProgramBuild(const char* vertexSource, const char* fragmentSource) {
+    ProgramBuild build;
+    build.vertex = startCompile(GL_VERTEX_SHADER, vertexSource);
+    build.fragment = startCompile(GL_FRAGMENT_SHADER, fragmentSource);
+    build.program = GlProgram(glCreateProgram());
+    if (build.vertex != 0 && build.fragment != 0 && build.program)
+        bindAttributesAndLink(build.program.get(), build.vertex, build.fragment);
+    // Flagged now, freed when the program lets go of them.
+    glDeleteShader(build.vertex);
+    glDeleteShader(build.fragment);
+    return build;
+}
+
+bool programBuildDone(const ProgramBuild& build) {
+    if (!GLEW_KHR_parallel_shader_compile || !build.program) return true;
+    GLint done = GL_TRUE;
+    glGetProgramiv(build.program.get(), GL_COMPLETION_STATUS_KHR, &done);
+    return done == GL_TRUE;
+}
+
+GlProgram finishProgramBuild(ProgramBuild& build) {
+    GlProgram program = std::move(build.program);
+    const bool ok =
+        program && build.vertex != 0 && build.fragment != 0 && compiled(build.vertex) && compiled(build.fragment);
+    if (ok) {
+        glDetachShader(program.get(), build.vertex);
+        glDetachShader(program.get(), build.fragment);
+    }
+    build.vertex = build.fragment = 0;
+    if (!ok) {
         program.reset();
         return {};
     }
-    glUseProgram(name);
-    if (const GLint sampler = glGetUniformLocation(name, "InputTexture"); sampler >= 0) glUniform1i(sampler, 0);
-    glUseProgram(0);
-    return program;
+    return checkLinked(std::move(program));
 }
 
 }  // namespace pw

@@ -17,4 +17,18 @@ uint32_t compileShader(uint32_t stage, const char* source);
 // empty handle after logging the failure. Leaves program 0 current.
 GlProgram buildProgram(const char* vertexSource, const char* fragmentSource);
 
+// A program whose compile and link the driver may still be running on its own
+// threads (where it offers parallel compilation): nothing has been checked yet.
+struct ProgramBuild {
+    GlProgram program;
+    uint32_t vertex = 0;  // attached, already flagged for deletion
+    uint32_t fragment = 0;
+};
+ProgramBuild startProgramBuild(const char* vertexSource, const char* fragmentSource);
+// True once the driver has finished the build; at once without parallel compilation.
+bool programBuildDone(const ProgramBuild& build);
+// Checks the build, reporting a failure as buildProgram does, and fixes
+// "InputTexture" to unit 0: the program, or an empty handle. Leaves program 0 current.
+GlProgram finishProgramBuild(ProgramBuild& build);
+
 }  // namespace pw

@@ -28,6 +28,22 @@
     X(Posterize, "Posterize")            \
     X(SevenColorRun, "7 Color Run")      \
     X(PaletteRun, "Palette Run")
+// The colour stages, in the order the shader runs them. A specialised program
+// carries only those whose settings change the picture.
+#define PW_ENUM_STAGE(X)                \
+    X(Invert, "Invert RGB")             \
+    X(Exposure, "Exposure")             \
+    X(Contrast, "Contrast")             \
+    X(Darken, "Darken")                 \
+    X(Gamma, "Gamma")                   \
+    X(Gain, "R/G/B")                    \
+    X(Temperature, "Temperature")       \
+    X(Tint, "Tint")                     \
+    X(Saturation, "Saturation")         \
+    X(Hue, "Hue")                       \
+    X(Colorize, "Colorize")             \
+    X(Color, "Color")                   \
+    X(Blackout, "Blackout")
 // clang-format on
 
 namespace pw {
@@ -35,5 +51,6 @@ namespace pw {
 PW_DEFINE_ENUM(SourceColor, PW_ENUM_SOURCE_COLOR)
 PW_DEFINE_ENUM(Apply, PW_ENUM_APPLY)
 PW_DEFINE_ENUM(MapMode, PW_ENUM_MAP_MODE)
+PW_DEFINE_ENUM(Stage, PW_ENUM_STAGE)
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -12,6 +13,7 @@
 #include "effect/effect_plugin.h"
 #include "effect/map_palette.h"
 #include "effect/shaders/effect_fragment.h"
+#include "styles/style_program.h"
 
 namespace pw {
 
@@ -50,11 +52,7 @@ EffectUniforms lookupEffectUniforms(uint32_t program) {
 uint32_t PrismwellEffect::glSetup(const FFGLViewportStruct& viewport) {
     static_assert(std::size(kVariantPreambles) == kVariants, "one preamble per program variant");
     if (acquireGL(kEffectSlot, kEffectFragmentGlsl, kVariants, kVariantPreambles)) {
-        for (int32_t v = 0; v < kVariants; ++v) {
-            effectUniforms[v] = lookupEffectUniforms(program(v));
-            styleUniforms[v] = lookupStyleUniforms(program(v));
-            rowUniforms[v].lookup(kEffectParams, program(v));
-        }
+        for (int32_t v = 0; v < kVariants; ++v) genericUniforms[v] = lookupEffectProgramUniforms(program(v));
         return completeGL(viewport);
     }
     return ffgl::kFailure;  // what was taken goes in the tear-down that follows
@@ -104,10 +102,21 @@ uint32_t PrismwellEffect::processFrame(const ProcessOpenGLStruct& frame) {
     advancePhaseClock(mapClock, dt, 2.0 * mapped(EffectParam::MapSpeed), choice<BpmSync>(EffectParam::MapBpmSync),
                       beatPosition(), isOn(EffectParam::MapReverse), false);
 
+    const StageValues stage = stageValues();
+    const StyleUniformValues styleValues = stageOn ? styleUniformValues(styleSnapshot) : StyleUniformValues{};
+    const uint32_t styleKey = stageOn ? styleProgramKey(styleValues, styleSnapshot) : 0;
+    const SpecialisedProgram* specialised =
+        specialisedProgram(effectProgramKey(programChoice(stage, mode, stageOn, styleKey)), kEffectProgramRecipe);
     const int32_t variant = stageOn ? 1 : 0;
-    glUseProgram(program(variant));
-    setEffectUniforms(variant, *input, mapColours, stageOn);
-    if (stageOn) uploadStyleUniforms(styleUniforms[variant], styleSnapshot);
+    const auto& u = static_cast<const EffectProgramUniforms&>(specialised != nullptr ? *specialised->uniforms
+                                                                                     : *genericUniforms[variant]);
+    glUseProgram(specialised != nullptr ? specialised->program.get() : program(variant));
+    setEffectUniforms(u, stage, *input, mapColours, stageOn);
+    if (stageOn) {
+        const std::array<float, 3> flat =
+            isFlatStyleKey(styleKey) ? flatStyleColour(styleValues, styleSnapshot) : std::array<float, 3>{};
+        uploadStyleUniforms(u.style, styleSnapshot, styleValues, flat);
+    }
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, input->Handle);
@@ -138,26 +147,63 @@ bool PrismwellEffect::followLink(int32_t link) {
     return true;
 }
 
-void PrismwellEffect::setEffectUniforms(int32_t variant, const FFGLTextureStruct& input,
-                                        const PaletteColors& mapColours, bool stageOn) const {
-    const EffectUniforms& u = effectUniforms[variant];
-    rowUniforms[variant].upload(*this, kEffectParams);
+PrismwellEffect::StageValues PrismwellEffect::stageValues() const {
+    const ColorParam color = colour(EffectParam::Color), colorize = colour(EffectParam::Colorize);
+    const auto hue = static_cast<float>(
+        std::fmod(hueClock.phase * kHueTurn + static_cast<double>(value(EffectParam::HueRotate)) * kHueTurn, kHueTurn));
+    return {hue, value(EffectParam::ColorMix) * value(color.alpha()),
+            value(EffectParam::MixColorize) * value(colorize.alpha())};
+}
+
+// A stage is left out only where the generic program's arithmetic would
+// leave the colour as it is: each test is the shader's own, on the value
+// the frame uploads.
+EffectProgramChoice PrismwellEffect::programChoice(const StageValues& stage, MapMode mode, bool stageOn,
+                                                   uint32_t styleKey) const {
+    EffectProgramChoice c;
+    const auto keep = [&](Stage s, bool changes) {
+        if (changes) c.stages |= 1u << toInt(s);
+    };
+    keep(Stage::Invert, mapped(EffectParam::InvertRgb) > 0.5f);
+    keep(Stage::Exposure, mapped(EffectParam::Exposure) != 1.0f);
+    keep(Stage::Contrast, mapped(EffectParam::Contrast) != 1.0f);
+    keep(Stage::Darken, mapped(EffectParam::Darken) > 0.0f);
+    keep(Stage::Gamma, mapped(EffectParam::Gamma) != 1.0f);
+    keep(Stage::Gain, mapped(EffectParam::GainR) != 1.0f || mapped(EffectParam::GainG) != 1.0f ||
+                          mapped(EffectParam::GainB) != 1.0f);
+    keep(Stage::Temperature, mapped(EffectParam::Temperature) != 0.0f);
+    keep(Stage::Tint, mapped(EffectParam::Tint) != 0.0f);
+    keep(Stage::Saturation, mapped(EffectParam::Saturation) != 1.0f);
+    keep(Stage::Hue, stage.hue != 0.0f);
+    keep(Stage::Colorize, stage.colorizeMix > 0.0f);
+    keep(Stage::Color, stage.colorMix > 0.0f);
+    keep(Stage::Blackout, mapped(EffectParam::Blackout) != 0.0f);
+    c.map = mapped(EffectParam::MapMix) > 0.0f ? mode : MapMode::Off;
+    c.source = stageOn && mapped(EffectParam::SourceMix) > 0.0f;
+    c.apply = choice<Apply>(EffectParam::Apply);
+    c.styleKey = styleKey;
+    return c;
+}
+
+void PrismwellEffect::setEffectUniforms(const EffectProgramUniforms& programUniforms, const StageValues& stage,
+                                        const FFGLTextureStruct& input, const PaletteColors& mapColours,
+                                        bool stageOn) const {
+    const EffectUniforms& u = programUniforms.effect;
+    programUniforms.rows.upload(*this, kEffectParams);
 
     const float w = pictureSize(input.Width), h = pictureSize(input.Height);
     glUniform2f(u.uMaxUV, w / pictureSize(input.HardwareWidth), h / pictureSize(input.HardwareHeight));
     glUniform2f(u.uRes, w, h);
 
-    const ColorParam color = colour(EffectParam::Color), colorize = colour(EffectParam::Colorize);
-    const Rgb colorRgb = hsvToRgb(*this, color), colorizeRgb = hsvToRgb(*this, colorize);
-    glUniform1f(u.uColorMix, value(EffectParam::ColorMix) * value(color.alpha()));
+    const Rgb colorRgb = hsvToRgb(*this, colour(EffectParam::Color));
+    const Rgb colorizeRgb = hsvToRgb(*this, colour(EffectParam::Colorize));
+    glUniform1f(u.uColorMix, stage.colorMix);
     glUniform3f(u.uColor, colorRgb.r, colorRgb.g, colorRgb.b);
-    glUniform1f(u.uColorizeMix, value(EffectParam::MixColorize) * value(colorize.alpha()));
+    glUniform1f(u.uColorizeMix, stage.colorizeMix);
     glUniform3f(u.uColorize, colorizeRgb.r, colorizeRgb.g, colorizeRgb.b);
 
-    const auto hue = static_cast<float>(
-        std::fmod(hueClock.phase * kHueTurn + static_cast<double>(value(EffectParam::HueRotate)) * kHueTurn, kHueTurn));
-    glUniform1f(u.uHue, hue);
-    glUniformMatrix3fv(u.uHueM, 1, GL_TRUE, hueRotationMatrix(hue).data());
+    glUniform1f(u.uHue, stage.hue);
+    glUniformMatrix3fv(u.uHueM, 1, GL_TRUE, hueRotationMatrix(stage.hue).data());
     glUniform3f(u.uGain, mapped(EffectParam::GainR), mapped(EffectParam::GainG), mapped(EffectParam::GainB));
 
     // A chosen Map Color Count draws the slots, each times its alpha, in slot order.

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/color_slots.h"
 #include "core/plugin.h"
-#include "core/row_uniforms.h"
 #include "core/style_snapshot.h"
 #include "effect/effect_params.h"
+#include "effect/effect_program.h"
 #include "styles/style_clock.h"
 #include "styles/style_colors.h"
 #include "styles/style_params.h"
@@ -34,9 +35,18 @@ private:
 
     // Fills styleSnapshot from the followed link; false while there is nothing to paint.
     bool followLink(int32_t link);
+    // What the colour stages use beyond the rows' mapped values.
+    struct StageValues {
+        float hue;          // radians
+        float colorMix;     // "Color Mix" times the colour's alpha
+        float colorizeMix;  // "Mix Colorize" times the colour's alpha
+    };
+    StageValues stageValues() const;
+    // What this frame's program must draw.
+    EffectProgramChoice programChoice(const StageValues& stage, MapMode mode, bool stageOn, uint32_t styleKey) const;
     // Sets the effect's own uniforms of the current program for this frame.
-    void setEffectUniforms(int32_t variant, const FFGLTextureStruct& input, const PaletteColors& mapColours,
-                           bool stageOn) const;
+    void setEffectUniforms(const EffectProgramUniforms& u, const StageValues& stage, const FFGLTextureStruct& input,
+                           const PaletteColors& mapColours, bool stageOn) const;
     // Shows what "Source Color" and "Map Mode" use; with notify the host is told.
     void updateEffectVisibility(bool notify);
     // The palette the Palette Map parameters choose for a "Map Mode".
@@ -58,9 +68,7 @@ private:
     double frameInterval = 1.0 / 60.0;  // smoothed interval between this instance's frames
     PhaseClock hueClock;                // "Hue Run", in turns
     PhaseClock mapClock;                // the Palette Map runs
-    EffectUniforms effectUniforms[kVariants];
-    StyleUniforms styleUniforms[kVariants];
-    RowUniforms<EffectParam> rowUniforms[kVariants];
+    std::unique_ptr<const ProgramUniforms> genericUniforms[kVariants];
 };
 
 }  // namespace pw

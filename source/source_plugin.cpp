@@ -3,10 +3,12 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 
 #include "core/link_table.h"
 #include "core/monotonic_clock.h"
 #include "source/shaders/source_fragment.h"
+#include "styles/style_program.h"
 
 namespace pw {
 
@@ -27,10 +29,7 @@ PrismwellSource::~PrismwellSource() {
 
 uint32_t PrismwellSource::glSetup(const FFGLViewportStruct& viewport) {
     if (acquireGL(kSourceSlot, kSourceFragmentGlsl, 1, nullptr)) {
-        const uint32_t p = program(0);
-        styleUniforms = lookupStyleUniforms(p);
-        finishUniforms = lookupFinishUniforms(p);
-        rowUniforms.lookup(kSourceParams, p);
+        genericUniforms = lookupSourceUniforms(program(0));
         return completeGL(viewport);
     }
     return ffgl::kFailure;  // what was taken goes in the tear-down that follows
@@ -54,11 +53,23 @@ uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
     snapshot.hueShift = mapped(SourceParam::HueShift);
     publish();
 
-    const Mat3 hue = hueRotationMatrix(snapshot.hueShift);
-    glUseProgram(p);
-    uploadStyleUniforms(styleUniforms, snapshot);
-    rowUniforms.upload(*this, kSourceParams);
-    glUniformMatrix3fv(finishUniforms.uHueMat, 1, GL_TRUE, hue.data());
+    const StyleUniformValues values = styleUniformValues(snapshot);
+    const uint32_t key = styleProgramKey(values, snapshot);
+    const std::array<float, 3> flat = isFlatStyleKey(key) ? flatStyleColour(values, snapshot) : std::array<float, 3>{};
+    const SpecialisedProgram* specialised = specialisedProgram(key, kSourceProgramRecipe);
+    const auto& u =
+        static_cast<const SourceProgramUniforms&>(specialised != nullptr ? *specialised->uniforms : *genericUniforms);
+    glUseProgram(specialised != nullptr ? specialised->program.get() : p);
+    uploadStyleUniforms(u.style, snapshot, values, flat);
+    u.rows.upload(*this, kSourceParams);
+    const float bright = snapshot.brightness, sat = snapshot.saturation, hue = snapshot.hueShift;
+    if (u.finish.uHueMat >= 0) glUniformMatrix3fv(u.finish.uHueMat, 1, GL_TRUE, hueRotationMatrix(hue).data());
+    if (u.finish.uGradeMat >= 0)
+        glUniformMatrix3fv(u.finish.uGradeMat, 1, GL_TRUE, gradeMatrix(bright, sat, hue).data());
+    if (u.finish.uFlatFinished >= 0) {
+        const std::array<float, 3> finished = gradeColour(flat, bright, sat, hue);
+        glUniform3f(u.finish.uFlatFinished, finished[0], finished[1], finished[2]);
+    }
     drawScreenQuad(screenQuad);
     glUseProgram(0);
     return ffgl::kSuccess;

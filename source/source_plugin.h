@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/plugin.h"
-#include "core/row_uniforms.h"
 #include "core/style_snapshot.h"
 #include "source/source_params.h"
+#include "source/source_program.h"
 #include "styles/style_clock.h"
 #include "styles/style_params.h"
 #include "styles/style_uniforms.h"
@@ -34,9 +35,7 @@ private:
 
     StyleSnapshot snapshot = initialStyleSnapshot();
     StyleClock styleClock;
-    StyleUniforms styleUniforms;
-    FinishUniforms finishUniforms;
-    RowUniforms<SourceParam> rowUniforms;
+    std::unique_ptr<const ProgramUniforms> genericUniforms;  // of the one variant
     int32_t lastLink = -1;
 };
 

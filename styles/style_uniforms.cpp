@@ -44,6 +44,29 @@ Mat3 hueRotationMatrix(float a) {
     return {t + co, t - k, t + k, t + k, t + co, t - k, t - k, t + k, t + co};
 }
 
+Mat3 gradeMatrix(float brightness, float saturation, float hueShift) {
+    const Mat3 hue = hueRotationMatrix(hueShift);
+    constexpr float kLuma[3] = {0.2126f, 0.7152f, 0.0722f};
+    // The luma of the rotated colour, as a row.
+    float lumaRow[3];
+    for (int c = 0; c < 3; ++c) lumaRow[c] = kLuma[0] * hue[c] + kLuma[1] * hue[3 + c] + kLuma[2] * hue[6 + c];
+    Mat3 m{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m[r * 3 + c] = brightness * ((1.0f - saturation) * lumaRow[c] + saturation * hue[r * 3 + c]);
+    return m;
+}
+
+std::array<float, 3> gradeColour(const std::array<float, 3>& colour, float brightness, float saturation,
+                                 float hueShift) {
+    const Mat3 hue = hueRotationMatrix(hueShift);
+    std::array<float, 3> c{};
+    for (int r = 0; r < 3; ++r) c[r] = hue[r * 3] * colour[0] + hue[r * 3 + 1] * colour[1] + hue[r * 3 + 2] * colour[2];
+    const float l = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+    for (float& v : c) v = (l * (1.0f - saturation) + v * saturation) * brightness;
+    return c;
+}
+
 StyleUniforms lookupStyleUniforms(uint32_t program) {
     StyleUniforms locations;
     PW_UNIFORMS_STYLE(PW_UNIFORM_LOOKUP)
@@ -158,8 +181,8 @@ StyleUniformValues styleUniformValues(const StyleSnapshot& s) {
     return v;
 }
 
-void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s) {
-    const StyleUniformValues v = styleUniformValues(s);
+void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const StyleUniformValues& v,
+                         const std::array<float, 3>& flatColour) {
     glUniform2f(u.uSRes, v.res[0], v.res[1]);
     glUniform1f(u.uT, v.t);
     glUniform1i(u.uStyle, v.style);
@@ -184,6 +207,7 @@ void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s) {
     glUniform2f(u.uSplitDir, v.splitDir[0], v.splitDir[1]);
     if (u.uBlurT >= 0) glUniform1f(u.uBlurT, v.blurT);
     if (u.uBlurN >= 0) glUniform1i(u.uBlurN, v.blurN);
+    if (u.uFlatColor >= 0) glUniform3f(u.uFlatColor, flatColour[0], flatColour[1], flatColour[2]);
 }
 
 }  // namespace pw

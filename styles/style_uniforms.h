@@ -37,16 +37,21 @@
     X(float, uExt, 1)           \
     X(vec2, uSplitDir, 1)       \
     X(float, uBlurT, 1)         \
-    X(int, uBlurN, 1)
+    X(int, uBlurN, 1)           \
+    X(vec3, uFlatColor, 1)
 
 // Motion blur never takes more samples than this.
 #define PW_CONSTANTS_STYLE(X) X(MaxBlurSamples, 6)
 
-// The source's final colour controls, applied by finishColor in the common unit.
+// The source's final colour controls, applied by finishColor in the common unit:
+// one by one in the generic program, as one matrix in a specialised one, and
+// already applied to a flat frame's colour (uFlatFinished).
 #define PW_UNIFORMS_FINISH(X)   \
     X(float, uBright, 1)        \
     X(float, uSat, 1)           \
-    X(mat3, uHueMat, 1)
+    X(mat3, uHueMat, 1)         \
+    X(mat3, uGradeMat, 1)       \
+    X(vec3, uFlatFinished, 1)
 // clang-format on
 
 namespace pw {
@@ -82,6 +87,12 @@ struct StyleUniformValues {
 // Rotation of RGB about the grey axis by `angle` radians, nine floats row by row.
 using Mat3 = std::array<float, 9>;
 Mat3 hueRotationMatrix(float angle);
+// The source's colour controls as one matrix: the hue rotation, then
+// saturation about the luma, then brightness.
+Mat3 gradeMatrix(float brightness, float saturation, float hueShift);
+// The same controls applied to one colour, step by step as the generic program does.
+std::array<float, 3> gradeColour(const std::array<float, 3>& colour, float brightness, float saturation,
+                                 float hueShift);
 
 StyleUniforms lookupStyleUniforms(uint32_t program);
 FinishUniforms lookupFinishUniforms(uint32_t program);
@@ -89,7 +100,9 @@ FinishUniforms lookupFinishUniforms(uint32_t program);
 // along the pattern direction, in height units.
 int32_t blurSampleCount(const StyleSnapshot& s, float ext);
 StyleUniformValues styleUniformValues(const StyleSnapshot& s);
-// Sets all 24 uniforms; the program is current.
-void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s);
+// Sets the unit's uniforms from one frame's values; the program is current.
+// `flatColour` goes to uFlatColor, which only a flat frame's program reads.
+void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const StyleUniformValues& v,
+                         const std::array<float, 3>& flatColour);
 
 }  // namespace pw

@@ -1,8 +1,23 @@
 // The effect: a fixed chain of colour stages on the straight colour of the one
 // input pixel at this place, premultiplied again at the end so alpha passes
-// through. Every optional stage sits behind a uniform test; the Source Color
-// stage exists only in the PW_SRC 1 variant, so frames without it never carry
-// the style evaluation.
+// through. In the generic programs every optional stage sits behind a uniform
+// test, and the Source Color stage exists only in the PW_SRC 1 variant; a
+// specialised program's preamble names the stages it keeps (PW_STAGES, one
+// bit per STAGE_), its Map Mode and its Apply, and the compiler drops the rest.
+#ifdef PW_SPECIALISED
+#define STAGE(stage, generic) ((PW_STAGES & (1 << (stage))) != 0)
+#define MAP_ON (PW_MAP_MODE != MAP_MODE_OFF)
+#define MAP_MODE PW_MAP_MODE
+#define SOURCE_ON true
+#define APPLY PW_APPLY
+#else
+#define STAGE(stage, generic) (generic)
+#define MAP_ON (uMapMode != MAP_MODE_OFF && uMapMix > 0.0)
+#define MAP_MODE uMapMode
+#define SOURCE_ON (uSrcOn > 0 && uSrcMix > 0.0)
+#define APPLY uApply
+#endif
+
 in vec2 vUV;
 out vec4 fragColor;
 
@@ -57,41 +72,44 @@ void main() {
     float a = src.a;
     vec3 col = a > 0.0 ? src.rgb / a : vec3(0.0);
 
-    if (uInvert > 0.5) col = 1.0 - col;
-    col *= uExposure;
-    col = (col - 0.5) * uContrast + 0.5;
+    if (STAGE(STAGE_INVERT, uInvert > 0.5)) col = 1.0 - col;
+    if (STAGE(STAGE_EXPOSURE, true)) col *= uExposure;
+    if (STAGE(STAGE_CONTRAST, true)) col = (col - 0.5) * uContrast + 0.5;
     col = max(col, 0.0);
-    if (uDarken > 0.0) {
+    if (STAGE(STAGE_DARKEN, uDarken > 0.0)) {
         // Everything at or below d goes black; 1 stays 1.
         float d = uDarken * 0.6;
         col = max(col - d, 0.0) / (1.0 - d);
     }
-    if (uGamma != 1.0) col = pow(col, vec3(1.0 / uGamma));
-    col *= uGain;
-    col *= vec3(1.0 + 0.3 * uTemp, 1.0, 1.0 - 0.3 * uTemp);
-    col *= vec3(1.0 + 0.15 * uTint, 1.0 - 0.3 * uTint, 1.0 + 0.15 * uTint);
-    float l = luma(col);
-    col = max(mix(vec3(l), col, uSat), 0.0);
-    if (uHue != 0.0) col = max(uHueM * col, 0.0);
-    if (uColorizeMix > 0.0) {
+    if (STAGE(STAGE_GAMMA, uGamma != 1.0)) col = pow(col, vec3(1.0 / uGamma));
+    if (STAGE(STAGE_GAIN, true)) col *= uGain;
+    if (STAGE(STAGE_TEMPERATURE, true)) col *= vec3(1.0 + 0.3 * uTemp, 1.0, 1.0 - 0.3 * uTemp);
+    if (STAGE(STAGE_TINT, true)) col *= vec3(1.0 + 0.15 * uTint, 1.0 - 0.3 * uTint, 1.0 + 0.15 * uTint);
+    if (STAGE(STAGE_SATURATION, true)) {
+        float l = luma(col);
+        col = mix(vec3(l), col, uSat);
+    }
+    col = max(col, 0.0);
+    if (STAGE(STAGE_HUE, uHue != 0.0)) col = max(uHueM * col, 0.0);
+    if (STAGE(STAGE_COLORIZE, uColorizeMix > 0.0)) {
         float lc = clamp(luma(col), 0.0, 1.0);
         vec3 ramp = lc < 0.5 ? mix(vec3(0.0), uColorize, lc * 2.0) : mix(uColorize, vec3(1.0), (lc - 0.5) * 2.0);
         col = mix(col, ramp, uColorizeMix);
     }
-    if (uColorMix > 0.0) col = mix(col, col * uColor, uColorMix);
+    if (STAGE(STAGE_COLOR, uColorMix > 0.0)) col = mix(col, col * uColor, uColorMix);
 
 #if PW_SRC
-    if (uSrcOn > 0 && uSrcMix > 0.0) {
+    if (SOURCE_ON) {
         vec3 s = uSrcHueMat * styleColor(vUV);
         s = clamp(mix(vec3(luma(s)), s, uSrcSat) * uSrcBright, 0.0, 1.0);
         vec3 r;
-        if (uApply == APPLY_COLORIZE) {
+        if (APPLY == APPLY_COLORIZE) {
             // Black through the style colour to white, driven by the picture's luma.
             float lc = clamp(luma(col), 0.0, 1.0);
             r = lc < 0.5 ? s * (lc * 2.0) : mix(s, vec3(1.0), (lc - 0.5) * 2.0);
-        } else if (uApply == APPLY_MULTIPLY) {
+        } else if (APPLY == APPLY_MULTIPLY) {
             r = col * s;
-        } else if (uApply == APPLY_HUE) {
+        } else if (APPLY == APPLY_HUE) {
             r = setLum(s, clamp(blendLum(col), 0.0, 1.0));
         } else {
             r = s;
@@ -100,19 +118,19 @@ void main() {
     }
 #endif
 
-    if (uMapMode != MAP_MODE_OFF && uMapMix > 0.0) {
+    if (MAP_ON) {
         float lm = clamp(luma(col), 0.0, 1.0);
         vec3 m;
-        if (uMapMode == MAP_MODE_DUOTONE) {
+        if (MAP_MODE == MAP_MODE_DUOTONE) {
             m = mix(uMapPal[0], uMapPal[max(uMapPalN - 1, 0)], smoothstep(0.0, 1.0, lm));
-        } else if (uMapMode == MAP_MODE_GRADIENT_MAP) {
+        } else if (MAP_MODE == MAP_MODE_GRADIENT_MAP) {
             m = mapPal(lm, uMapSoft);
-        } else if (uMapMode == MAP_MODE_POSTERIZE) {
+        } else if (MAP_MODE == MAP_MODE_POSTERIZE) {
             m = uMapPal[int(min(floor(lm * float(uMapPalN)), float(uMapPalN - 1)))];
         } else {
             // Position from the centre in picture heights; the runs keep the dark parts dark.
             vec2 p = (vUV - 0.5) * vec2(uRes.x / max(uRes.y, 1.0), 1.0);
-            if (uMapMode == MAP_MODE_SEVEN_COLOR_RUN) {
+            if (MAP_MODE == MAP_MODE_SEVEN_COLOR_RUN) {
                 float x = dot(p, uMapDir) * rampCount(uMapPalN) - uMapPhase;
                 m = mix(mapCol7(floor(x)), mapCol7(floor(x) + 1.0), stepEase(fract(x), uMapSoft)) * lm;
             } else {
@@ -123,7 +141,7 @@ void main() {
         col = mix(col, m, uMapMix);
     }
 
-    col *= 1.0 - uBlackout;
+    if (STAGE(STAGE_BLACKOUT, true)) col *= 1.0 - uBlackout;
     col = clamp(col, 0.0, 1.0);
     fragColor = vec4(col * a, a);
 }

@@ -93,15 +93,24 @@ vec3 palIndex(float k) {
     return rampStep(uPal, uPalN, k);
 }
 
-// The source's final controls: hue shift, saturation about the luma,
-// brightness, then a static dither against 8-bit banding that fades out
-// towards black so black stays exactly 0.
+// A static dither against 8-bit banding that fades out towards black, so
+// black stays exactly 0.
+vec3 ditherColor(vec3 col) {
+    float peak = max(col.r, max(col.g, col.b));
+    col += (hash12(floor(gl_FragCoord.xy)) - 0.5) * (0.9 / 255.0) * smoothstep(0.0, 4.0 / 255.0, peak);
+    return clamp(col, 0.0, 1.0);
+}
+
+// The source's final controls: hue shift, saturation about the luma and
+// brightness (one matrix in a specialised program), then the dither.
 vec3 finishColor(vec3 col) {
+#ifdef PW_SPECIALISED
+    col = uGradeMat * col;
+#else
     col = uHueMat * col;
     float l = luma(col);
     col = mix(vec3(l), col, uSat);
     col *= uBright;
-    float peak = max(col.r, max(col.g, col.b));
-    col += (hash12(floor(gl_FragCoord.xy)) - 0.5) * (0.9 / 255.0) * smoothstep(0.0, 4.0 / 255.0, peak);
-    return clamp(col, 0.0, 1.0);
+#endif
+    return ditherColor(col);
 }

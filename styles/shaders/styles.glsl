@@ -5,6 +5,24 @@
 // Every angle-dependent vector arrives from the CPU; per pixel only atan
 // (Angular, Circle, Spin) and the sines of Wave and Breath remain.
 
+// A specialised program's preamble fixes what its frames show (PW_SPECIALISED
+// and the PW_ values); the generic program reads the same from the uniforms.
+#ifdef PW_SPECIALISED
+#define STYLE PW_STYLE
+#define MODE PW_MODE
+#define LAYOUT PW_LAYOUT
+#define LED_PIXELS (PW_LED != 0)
+#define BLUR_SAMPLES PW_BLUR_SAMPLES
+#define FLAT_STYLE PW_FLAT
+#else
+#define STYLE uStyle
+#define MODE uMode
+#define LAYOUT uLayout
+#define LED_PIXELS (uPixels >= 1.0)
+#define BLUR_SAMPLES uBlurN
+#define FLAT_STYLE 0
+#endif
+
 // The phase being drawn: uT, or one motion-blur sample of it.
 float gT;
 
@@ -108,22 +126,22 @@ vec3 s7Color(vec2 uv, vec2 p) {
     float a = 0.0;
     float mask = 1.0;
     float slen = 1.0;
-    if (uLayout == LAYOUT_FULL) {
+    if (LAYOUT == LAYOUT_FULL) {
         vec2 pc = p - uCenter;
         s = dot(pc, uDir) / (2.0 * uExt) + 0.5;
         a = dot(pc, vec2(-uDir.y, uDir.x));
         slen = 2.0 * uExt;
-    } else if (uLayout == LAYOUT_STRIP_H || uLayout == LAYOUT_STRIP_V) {
+    } else if (LAYOUT == LAYOUT_STRIP_H || LAYOUT == LAYOUT_STRIP_V) {
         float pos = uStripPos;
         float hw = max(uStripSize, 0.002) * 0.5;
-        float along = uLayout == LAYOUT_STRIP_H ? uv.x : uv.y;
-        float across = uLayout == LAYOUT_STRIP_H ? uv.y : uv.x;
-        float aau = 1.0 / max(uLayout == LAYOUT_STRIP_H ? uSRes.y : uSRes.x, 1.0);
+        float along = LAYOUT == LAYOUT_STRIP_H ? uv.x : uv.y;
+        float across = LAYOUT == LAYOUT_STRIP_H ? uv.y : uv.x;
+        float aau = 1.0 / max(LAYOUT == LAYOUT_STRIP_H ? uSRes.y : uSRes.x, 1.0);
         s = along;
         a = (across - pos) / (2.0 * hw);
         mask = 1.0 - smoothstep(hw - aau, hw + aau, abs(across - pos));
-        slen = uLayout == LAYOUT_STRIP_H ? aspect : 1.0;
-    } else if (uLayout == LAYOUT_BORDER) {
+        slen = LAYOUT == LAYOUT_STRIP_H ? aspect : 1.0;
+    } else if (LAYOUT == LAYOUT_BORDER) {
         float t = max(uStripSize, 0.002) * 0.25;
         vec2 b = vec2(uv.x * aspect, uv.y);
         float dl = b.x;
@@ -159,16 +177,16 @@ vec3 s7Color(vec2 uv, vec2 p) {
 
     // LED pixels: s snaps to the centre of its cell, so each LED shows one colour.
     float led = 1.0;
-    if (uPixels >= 1.0) {
+    if (LED_PIXELS) {
         float n = floor(uPixels);
         float fs = fract(s * n);
         s = (floor(s * n) + 0.5) / n;
-        if (uLayout == LAYOUT_FULL) {
+        if (LAYOUT == LAYOUT_FULL) {
             led = 1.0 - smoothstep(0.38, 0.5, abs(fs - 0.5));
         } else {
             float cellLen = slen / n;
             float size = max(uStripSize, 0.002);
-            float across = uLayout == LAYOUT_STRIP_H ? size : (uLayout == LAYOUT_STRIP_V ? size * aspect : size * 0.25);
+            float across = LAYOUT == LAYOUT_STRIP_H ? size : (LAYOUT == LAYOUT_STRIP_V ? size * aspect : size * 0.25);
             vec2 lp = vec2((fs - 0.5) * cellLen, a * across);
             float rad = 0.42 * min(cellLen, across);
             led = 1.0 - smoothstep(rad - px, rad + px, length(lp));
@@ -181,50 +199,50 @@ vec3 s7Color(vec2 uv, vec2 p) {
     float aaf = 1.5 * px / max(slen, 0.001) * N * bands;
     vec3 col = vec3(0.0);
     float k = 1.0;
-    if (uMode == MODE_RUN) {
+    if (MODE == MODE_RUN) {
         float x = s * N * bands - gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, aaf);
-    } else if (uMode == MODE_WAVE) {
+    } else if (MODE == MODE_WAVE) {
         float x = s * N * bands + 0.9 * sin(a * TAU * 1.3 + gT * 0.6) - gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, aaf);
-    } else if (uMode == MODE_JUMP) {
+    } else if (MODE == MODE_JUMP) {
         col = palIndex(gT);
         k = 1.0 - step(1.0 - uGap, fract(gT));
-    } else if (uMode == MODE_FADE) {
+    } else if (MODE == MODE_FADE) {
         col = col7s(gT, 1.0);
-    } else if (uMode == MODE_STROBE) {
+    } else if (MODE == MODE_STROBE) {
         col = palIndex(gT);
         k = step(fract(gT), 0.08 + uTail * 0.6);
-    } else if (uMode == MODE_CHASE) {
+    } else if (MODE == MODE_CHASE) {
         float x = s * bands - gT / N;
         float u = fract(x);
         col = mix(palIndex(floor(x) * 3.0 + floor(gT / N)), vec3(1.0), smoothstep(0.97, 1.0, u) * 0.6);
         float tail = 0.04 + uTail * 0.9;
         k = pow(smoothstep(1.0 - tail, 1.0, u), 1.6);
-    } else if (uMode == MODE_RINGS) {
+    } else if (MODE == MODE_RINGS) {
         float x = length(p - uCenter) * N * bands - gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, 1.5 * px * N * bands);
-    } else if (uMode == MODE_SPIN) {
+    } else if (MODE == MODE_SPIN) {
         vec2 qs = p - uCenter;
         float x = (atan(qs.y, qs.x) / TAU + 0.5) * N * max(floor(bands + 0.5), 1.0) + gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, 0.01);
-    } else if (uMode == MODE_BREATH) {
+    } else if (MODE == MODE_BREATH) {
         col = palIndex(gT);
         float b = sin(fract(gT) * PI);
         k = b * b;
-    } else if (uMode == MODE_SEGMENTS) {
+    } else if (MODE == MODE_SEGMENTS) {
         float nseg = max(floor(N * bands + 0.5), 1.0);
         float x = s * nseg;
         col = palIndex(floor(x) + floor(gT));
         k = gapMask(fract(x), max(uGap, 0.0), aaf / N / bands * nseg);
-    } else if (uMode == MODE_TWINKLE) {
+    } else if (MODE == MODE_TWINKLE) {
         // Twinkle: a grid of square cells over the frame (Full), one row of cells on a strip.
         float cells = max(4.0 * N * bands, 2.0);
-        float m = uLayout == LAYOUT_FULL ? cells / max(slen, 0.01) : 1.0;
+        float m = LAYOUT == LAYOUT_FULL ? cells / max(slen, 0.01) : 1.0;
         vec2 id = floor(vec2(s * cells, (a + 0.5) * m));
         float h = hash12(id);
         float ph = fract(h * 7.31 + gT * (0.15 + 0.35 * hash12(id + 3.7)));
@@ -240,27 +258,32 @@ vec3 s7Color(vec2 uv, vec2 p) {
 vec3 styleColorAt(vec2 uv) {
     vec2 p = (uv - 0.5) * vec2(sAspect(), 1.0);
     vec2 q = p - uCenter;
-    if (uStyle == STYLE_SOLID) return sSolid();
-    if (uStyle == STYLE_COMBO_SPLIT) return sSplit(q);
-    if (uStyle == STYLE_GRADIENT) return sLinear(q);
-    if (uStyle == STYLE_RADIAL) return sRadial(p);
-    if (uStyle == STYLE_ANGULAR) return sAngular(p);
-    if (uStyle == STYLE_SIXTY_THIRTY_TEN) return s603010(q);
+    if (STYLE == STYLE_SOLID) return sSolid();
+    if (STYLE == STYLE_COMBO_SPLIT) return sSplit(q);
+    if (STYLE == STYLE_GRADIENT) return sLinear(q);
+    if (STYLE == STYLE_RADIAL) return sRadial(p);
+    if (STYLE == STYLE_ANGULAR) return sAngular(p);
+    if (STYLE == STYLE_SIXTY_THIRTY_TEN) return s603010(q);
     return s7Color(uv, p);
 }
 
 // The style at uT, or the average over the phases passed during the frame,
 // centred on uT, when the CPU asks for motion blur (never more than MAX_BLUR_SAMPLES).
 vec3 styleColor(vec2 uv) {
-    if (uBlurN <= 1) {
+#if FLAT_STYLE
+    // The same at every pixel: computed once for the frame on the CPU.
+    return uFlatColor;
+#else
+    if (BLUR_SAMPLES <= 1) {
         gT = uT;
         return styleColorAt(uv);
     }
-    float n = float(uBlurN);
+    float n = float(BLUR_SAMPLES);
     vec3 sum = vec3(0.0);
-    for (int i = 0; i < MAX_BLUR_SAMPLES && i < uBlurN; ++i) {
+    for (int i = 0; i < MAX_BLUR_SAMPLES && i < BLUR_SAMPLES; ++i) {
         gT = uT - uBlurT * ((float(i) + 0.5) / n - 0.5);
         sum += styleColorAt(uv);
     }
     return sum / n;
+#endif
 }

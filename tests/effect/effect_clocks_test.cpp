@@ -1,6 +1,6 @@
 // The effect's own clocks as a host drives them: the hue run, the map phase
 // free or locked to the beat, and frames that fail without moving either.
-// Read back from the uniforms the frame uploads.
+// Read back from the uniforms the frame uploads to the generic program.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,8 @@ constexpr double kFps = 60.0;
 
 class EffectClocks : public pwtest::EffectTest {
 protected:
+    pwtest::GenericProgramsOnly generic;
+
     // Renders frames 0..frames at kFps with the beat at 120 BPM and the bar
     // phase in step with the time; returns the uniform after each end.
     float runSeconds(pw::host::Instance& instance, int frames, const char* uniform, float* first) {

@@ -198,6 +198,7 @@ TEST_F(EffectRenderTest, ToneAndColourStages) {
 }
 
 TEST_F(EffectRenderTest, HueRotateArrivesWrappedAndAQuarterTurnMovesRedToGreenish) {
+    const pwtest::GenericProgramsOnly generic;  // the uniforms are read from the generic variants
     struct HueCase {
         float rotate;
         float uHue;
@@ -385,6 +386,7 @@ TEST_F(EffectRenderTest, OwnStyleSourceColor) {
 }
 
 TEST_F(EffectRenderTest, OnlyTheSourceColorVariantCarriesStyleCode) {
+    const pwtest::GenericProgramsOnly generic;  // the uniforms are read from the generic variants
     auto instance = effect({});
     render(*instance, pwtest::uniformPicture(4, 4, {10, 20, 30, 255}));
     const pwtest::EffectPrograms programs = pwtest::findEffectPrograms();
@@ -398,6 +400,7 @@ TEST_F(EffectRenderTest, OnlyTheSourceColorVariantCarriesStyleCode) {
 }
 
 TEST_F(EffectRenderTest, TheFramePicksTheSourceColorVariantOnlyWhileTheStageIsOn) {
+    const pwtest::GenericProgramsOnly generic;  // the uniforms are read from the generic variants
     // The program a frame drew with holds that frame's uniforms: each frame
     // below sends its own exposure.
     struct Frame {

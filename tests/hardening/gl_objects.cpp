@@ -5,8 +5,9 @@
 namespace pwtest {
 
 namespace {
-// Far more names than the plug-ins and the tests ever make on one context.
-constexpr GLuint kScannedNames = 512;
+// Far more names than the plug-ins and the tests ever make on one context
+// (the driver does not hand a deleted name out again).
+constexpr GLuint kScannedNames = 1u << 15;
 }  // namespace
 
 GlObjects countGlObjects() {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/program_cache.h"
 #include "host/gl_context.h"
 #include "host/instance.h"
 #include "host/module.h"
@@ -153,9 +154,11 @@ TEST(HardeningThreads, SourcesAndFollowersOnTwoContexts) {
         EXPECT_EQ(h.failedFrames, 0) << "of " << h.frames << " frames";
         EXPECT_EQ(h.failedInstances, 0);
         EXPECT_EQ(h.before, none) << "a fresh context";
-        // One program for the source, two variants for the effect: compiled
-        // once on this context, however many instances came and went.
-        EXPECT_EQ(h.running.programs, 3) << h.running;
+        // One program for the source, two variants for the effect, and the
+        // specialised ones the frames asked for: built once on this context,
+        // however many instances came and went, within the caches' bound.
+        EXPECT_GE(h.running.programs, 3) << h.running;
+        EXPECT_LE(h.running.programs, 3 + 2 * pw::kSpecialisedPrograms) << h.running;
         EXPECT_EQ(h.running.shaders, 0) << "shaders are deleted once linked";
         EXPECT_EQ(h.after, none) << "the last instance on a context takes everything with it";
         EXPECT_TRUE(h.followedColour) << "the follower paints the other thread's source";

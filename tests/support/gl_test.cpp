@@ -1,5 +1,7 @@
 #include "tests/support/gl_test.h"
 
+#include <cstdlib>
+
 namespace pwtest {
 
 std::unique_ptr<pw::host::GlContext> GlTest::context;
@@ -12,6 +14,14 @@ std::string effectModulePath() {
 }
 std::string fixtureModulePath() {
     return PW_FIXTURE_MODULE;
+}
+
+GenericProgramsOnly::GenericProgramsOnly() {
+    setenv("PRISMWELL_GENERIC_PROGRAMS", "1", 1);
+}
+
+GenericProgramsOnly::~GenericProgramsOnly() {
+    unsetenv("PRISMWELL_GENERIC_PROGRAMS");
 }
 
 void GlTest::SetUpTestSuite() {

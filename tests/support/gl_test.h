@@ -19,6 +19,16 @@ std::string sourceModulePath();
 std::string effectModulePath();
 std::string fixtureModulePath();
 
+// While one lives, instances set up from then on draw with the modules'
+// generic programs only, never a specialised one.
+class GenericProgramsOnly {
+public:
+    GenericProgramsOnly();
+    ~GenericProgramsOnly();
+    GenericProgramsOnly(const GenericProgramsOnly&) = delete;
+    GenericProgramsOnly& operator=(const GenericProgramsOnly&) = delete;
+};
+
 class GlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
