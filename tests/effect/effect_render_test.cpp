@@ -300,17 +300,25 @@ bool nearEdge(double v) {
     return std::fabs(v - std::floor(v) - 0.5) < 0.01;
 }
 
+// Where a map run stands after its frames: a run moves its pattern towards
+// +Map Angle as the phase grows, and Map Reverse runs it back.
+struct RunPhase {
+    double phase;
+    float speed;  // "Map Speed" 0.5 runs 2 units a second
+    int frames;   // 0.125 s apart; the first has no interval
+    bool reverse = false;
+};
+const RunPhase kRunPhases[] = {{0.0, 0.0f, 1}, {1.0, 0.5f, 5}, {-1.0, 0.5f, 5, true}};
+
 TEST_F(EffectRenderTest, SevenColorRunBandsSpanOnePictureHeightAndFollowThePhase) {
     const Picture white = pwtest::uniformPicture(kW, kH, {255, 255, 255, 255});
     const pw::SevenColorSet& rainbow = pw::sevenColorSets[0];
-    struct Phase {
-        double phase;
-        float speed;  // "Map Speed" 0.5 runs 2 units a second
-        int frames;   // 0.125 s apart; the first has no interval
-    };
     // 7 colours over one height: 7 x 16/9, about 12.4 bands across the width.
-    for (const Phase& p : {Phase{0.0, 0.0f, 1}, Phase{1.0, 0.5f, 5}}) {
-        auto instance = effect({{"Map Mode", "7 Color Run"}, {"Map Softness", 0.0f}, {"Map Speed", p.speed}});
+    for (const RunPhase& p : kRunPhases) {
+        auto instance = effect({{"Map Mode", "7 Color Run"},
+                                {"Map Softness", 0.0f},
+                                {"Map Speed", p.speed},
+                                {"Map Reverse", p.reverse ? 1.0f : 0.0f}});
         std::vector<uint8_t> out;
         for (int frame = 0; frame < p.frames; ++frame) out = render(*instance, white, frame * 0.125);
         for (uint32_t x = 0; x < kW; ++x) {
@@ -330,30 +338,35 @@ TEST_F(EffectRenderTest, SevenColorRunBandsSpanOnePictureHeightAndFollowThePhase
     }
 }
 
-TEST_F(EffectRenderTest, PaletteRunKeepsThePaletteOrderAndDarkPartsStayDark) {
+TEST_F(EffectRenderTest, PaletteRunKeepsThePaletteOrderFollowsThePhaseAndDarkPartsStayDark) {
     // Custom: "Color" (white) first, then "Colorize" (red), unsorted; one
-    // picture height holds the whole palette once, cyclically.
+    // picture height holds the whole palette once, cyclically, and one phase
+    // unit moves it a seventh of a height.
     const Colour palette[] = {pwtest::grey(1.0), Colour{1.0, 0.0, 0.0}};
     const Picture card = pwtest::swatchCard(kW, kH);
-    auto instance = effect({{"Map Mode", "Palette Run"},
-                            {"Palette", "Custom (Color + Colorize)"},
-                            {"Map Softness", 0.0f},
-                            {"Map Speed", 0.0f}});
-    const auto out = render(*instance, card);
-    for (uint32_t x = 0; x < kW; ++x) {
-        const double t = runX(x), f = (t - std::floor(t)) * 2.0;
-        if (nearEdge(f)) continue;
-        const Colour colour = palette[static_cast<int>(std::floor(f + 0.5)) % 2];
-        Picture column{1, kH, {}};
-        std::vector<uint8_t> columnOut;
-        for (uint32_t y = 0; y < kH; ++y) {
-            column.pixels.push_back(card.at(x, y));
-            columnOut.insert(columnOut.end(), &out[(y * kW + x) * 4], &out[(y * kW + x) * 4 + 4]);
+    for (const RunPhase& p : kRunPhases) {
+        auto instance = effect({{"Map Mode", "Palette Run"},
+                                {"Palette", "Custom (Color + Colorize)"},
+                                {"Map Softness", 0.0f},
+                                {"Map Speed", p.speed},
+                                {"Map Reverse", p.reverse ? 1.0f : 0.0f}});
+        std::vector<uint8_t> out;
+        for (int frame = 0; frame < p.frames; ++frame) out = render(*instance, card, frame * 0.125);
+        for (uint32_t x = 0; x < kW; ++x) {
+            const double t = runX(x) - p.phase / 7.0, f = (t - std::floor(t)) * 2.0;
+            if (nearEdge(f)) continue;
+            const Colour colour = palette[static_cast<int>(std::floor(f + 0.5)) % 2];
+            Picture column{1, kH, {}};
+            std::vector<uint8_t> columnOut;
+            for (uint32_t y = 0; y < kH; ++y) {
+                column.pixels.push_back(card.at(x, y));
+                columnOut.insert(columnOut.end(), &out[(y * kW + x) * 4], &out[(y * kW + x) * 4 + 4]);
+            }
+            expectPixels(
+                columnOut, column,
+                [&](const Colour& c, uint32_t, uint32_t) { return colour * std::clamp(luma(c), 0.0, 1.0); }, kTolerance,
+                "palette run at phase " + std::to_string(p.phase) + ", column " + std::to_string(x));
         }
-        expectPixels(
-            columnOut, column,
-            [&](const Colour& c, uint32_t, uint32_t) { return colour * std::clamp(luma(c), 0.0, 1.0); }, kTolerance,
-            "palette run column " + std::to_string(x));
     }
 }
 

@@ -6,8 +6,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/link_table.h"
+#include "styles/style_uniforms.h"
 #include "tests/support/gl_test.h"
 
 namespace {
@@ -59,6 +62,21 @@ protected:
             }
         }
         return {px[0], px[1], px[2]};
+    }
+
+    // One frame at host time `seconds`, read back.
+    std::vector<uint8_t> frameAt(Instance& instance, double seconds) {
+        EXPECT_EQ(instance.setTime(seconds), ffgl::kSuccess);
+        EXPECT_EQ(instance.processFrame(target), ffgl::kSuccess);
+        EXPECT_TRUE(instance.glStateViolations().empty());
+        return target.readRgba8();
+    }
+
+    static int differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+            if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++n;
+        return n;
     }
 
     std::shared_ptr<pw::host::Module> module;
@@ -120,6 +138,90 @@ TEST_F(SourceRenderTest, EveryStyleIsOpaque) {
         const std::vector<uint8_t> px = target.readRgba8();
         for (size_t i = 3; i < px.size(); i += 4) ASSERT_EQ(px[i], 255) << style;
         EXPECT_TRUE(instance->glStateViolations().empty()) << style;
+    }
+}
+
+// The beat-locked clock moves the phase by the beat alone, whatever the mode,
+// so it measures each 7 Color mode's pace: at Speed x1 a mode running f colour
+// steps a second draws, frame for frame, what it draws locked to 2 / f beats
+// (120 BPM without beat information).
+TEST_F(SourceRenderTest, SevenColorModesKeepTheirPaceAgainstTheBeat) {
+    struct Case {
+        const char* mode;
+        const char* sync;  // 1/2 Bar: 1 step a second, 1 Beat: 2, 1/2 Beat: 4
+    };
+    const Case cases[] = {
+        {"Run", "1 Beat"},      {"Wave", "1 Beat"},     {"Jump", "1 Beat"},    {"Fade", "1/2 Bar"},
+        {"Strobe", "1/2 Beat"}, {"Chase", "1/2 Beat"},  {"Rings", "1 Beat"},   {"Spin", "1/2 Bar"},
+        {"Breath", "1/2 Bar"},  {"Segments", "1 Beat"}, {"Twinkle", "1 Beat"}, {"Fill", "1 Beat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::unique_ptr<Instance> free = instantiate(module, kW, kH), synced = instantiate(module, kW, kH);
+        for (Instance* instance : {free.get(), synced.get()}) {
+            EXPECT_EQ(instance->setOptionNamed("Style", "7 Color"), ffgl::kSuccess);
+            EXPECT_EQ(instance->setOptionNamed("Mode", c.mode), ffgl::kSuccess);
+        }
+        EXPECT_EQ(synced->setOptionNamed("BPM Sync", c.sync), ffgl::kSuccess);
+        std::vector<uint8_t> start, freePx, syncedPx;
+        for (int i = 0; i <= 6; ++i) {  // 0.75 s: 0.75, 1.5 or 3 steps
+            freePx = frameAt(*free, i * 0.125);
+            syncedPx = frameAt(*synced, i * 0.125);
+            if (i == 0) start = freePx;
+        }
+        EXPECT_GT(differingPixels(start, freePx), 0) << "the picture moved";
+        EXPECT_EQ(differingPixels(freePx, syncedPx), 0);
+    }
+}
+
+// A frame that moved the phase blurs wherever the sample count asks for more
+// than one sample; the same phase drawn again with no time passed is sharp.
+// At Speed x4.47 a 1/16 s frame moves 0.28 units (0.56 for 7 Color Run).
+TEST_F(SourceRenderTest, MotionBlurDrawsWhereTheSampleCountAsksForIt) {
+    struct Case {
+        const char* what;
+        const char* style;
+        const char* mode;
+        float count, softness;
+        int32_t colours;  // of the style's default palette
+        bool blurs;
+    };
+    const Case cases[] = {
+        {"Solid never blurs", "Solid", "Run", 0.0f, 0.0f, 2, false},
+        {"Combo Split, one turning line", "Combo Split", "Run", 0.0f, 0.0f, 2, false},
+        {"Combo Split, 4 hard bands", "Combo Split", "Run", 0.6f, 0.0f, 2, true},
+        {"Gradient of two colours, hard", "Gradient", "Run", 0.0f, 0.0f, 2, true},
+        {"Gradient, 4.5 px within a 64 px ramp", "Gradient", "Run", 0.0f, 0.5f, 2, false},
+        {"Radial, hard", "Radial", "Run", 0.0f, 0.0f, 2, true},
+        {"Angular, hard", "Angular", "Run", 0.0f, 0.0f, 2, true},
+        {"60-30-10, hard", "60-30-10", "Run", 0.0f, 0.0f, 2, true},
+        {"7 Color Run", "7 Color", "Run", 0.0f, 0.0f, 7, true},
+        {"7 Color Fade never blurs", "7 Color", "Fade", 0.0f, 0.0f, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto instance = instantiate(module, kW, kH);
+        EXPECT_EQ(instance->setOptionNamed("Style", c.style), ffgl::kSuccess);
+        EXPECT_EQ(instance->setOptionNamed("Mode", c.mode), ffgl::kSuccess);
+        EXPECT_EQ(instance->setFloatNamed("Count", c.count), ffgl::kSuccess);
+        EXPECT_EQ(instance->setFloatNamed("Softness", c.softness), ffgl::kSuccess);
+        EXPECT_EQ(instance->setFloatNamed("Speed", 0.75f), ffgl::kSuccess);
+        frameAt(*instance, 0.0);
+        const std::vector<uint8_t> moved = frameAt(*instance, 0.0625);
+        const pw::StyleSnapshot published = table->slots[0].snapshot;
+        ASSERT_EQ(table->slots[0].owner, reinterpret_cast<uint64_t>(instance->id()));
+        ASSERT_GT(published.phaseStep, 0.0f);
+        EXPECT_EQ(published.colourCount, c.colours);
+        EXPECT_EQ(pw::styleUniformValues(published).blurN > 1, c.blurs) << "sample count";
+
+        const std::vector<uint8_t> still = frameAt(*instance, 0.0625);
+        ASSERT_EQ(table->slots[0].snapshot.phaseStep, 0.0f);
+        ASSERT_EQ(table->slots[0].snapshot.phase, published.phase);
+        if (c.blurs) {
+            EXPECT_GT(differingPixels(moved, still), 0) << "the moving frame is blurred";
+        } else {
+            EXPECT_EQ(differingPixels(moved, still), 0) << "one sample draws the phase itself";
+        }
     }
 }
 

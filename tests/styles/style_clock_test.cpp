@@ -150,12 +150,27 @@ TEST(StyleFrame, SpeedPerStyleAndMode) {
         float perSecond;
     };
     const Case cases[] = {
-        {Style::Solid, Mode::Run, 0.5f, 0.5f},         {Style::ComboSplit, Mode::Run, 0.5f, 1.0f},
-        {Style::Gradient, Mode::Run, 0.5f, 1.0f},      {Style::Radial, Mode::Run, 0.5f, 1.0f},
-        {Style::Angular, Mode::Run, 0.5f, 1.0f},       {Style::SixtyThirtyTen, Mode::Run, 0.5f, 1.0f},
-        {Style::SevenColor, Mode::Run, 0.5f, 2.0f},    {Style::SevenColor, Mode::Fade, 0.5f, 1.0f},
-        {Style::SevenColor, Mode::Strobe, 0.5f, 4.0f}, {Style::SevenColor, Mode::Breath, 0.5f, 1.0f},
-        {Style::ComboSplit, Mode::Run, 0.002f, 0.0f},  {Style::ComboSplit, Mode::Run, 0.0f, 0.0f},
+        {Style::Solid, Mode::Run, 0.5f, 0.5f},
+        {Style::ComboSplit, Mode::Run, 0.5f, 1.0f},
+        {Style::Gradient, Mode::Run, 0.5f, 1.0f},
+        {Style::Radial, Mode::Run, 0.5f, 1.0f},
+        {Style::Angular, Mode::Run, 0.5f, 1.0f},
+        {Style::SixtyThirtyTen, Mode::Run, 0.5f, 1.0f},
+        // Every 7 Color mode: one unit is one colour step.
+        {Style::SevenColor, Mode::Run, 0.5f, 2.0f},
+        {Style::SevenColor, Mode::Wave, 0.5f, 2.0f},
+        {Style::SevenColor, Mode::Jump, 0.5f, 2.0f},
+        {Style::SevenColor, Mode::Fade, 0.5f, 1.0f},
+        {Style::SevenColor, Mode::Strobe, 0.5f, 4.0f},
+        {Style::SevenColor, Mode::Chase, 0.5f, 4.0f},
+        {Style::SevenColor, Mode::Rings, 0.5f, 2.0f},
+        {Style::SevenColor, Mode::Spin, 0.5f, 1.0f},
+        {Style::SevenColor, Mode::Breath, 0.5f, 1.0f},
+        {Style::SevenColor, Mode::Segments, 0.5f, 2.0f},
+        {Style::SevenColor, Mode::Twinkle, 0.5f, 2.0f},
+        {Style::SevenColor, Mode::Fill, 0.5f, 2.0f},
+        {Style::ComboSplit, Mode::Run, 0.002f, 0.0f},
+        {Style::ComboSplit, Mode::Run, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         StylePlugin p;

@@ -39,12 +39,19 @@ TEST(HueRotationMatrix, IdentityAtZeroAndAThirdTurnMapsRedToGreen) {
     for (float c : grey) EXPECT_NEAR(c, 0.5f, 1e-6f);
 }
 
+// At 1920 x 1080 and angle 0: a Gradient or 60-30-10 period spans the width
+// (1920 px), a Radial one the centre-to-corner distance (1101 px), a 7 Color
+// Run band 1920 / 7 px. A boundary moving further than about half its soft
+// width, or 1.5 px when hard, takes one sample per such distance, up to 6.
 TEST(BlurSampleCount, WorkedCases) {
     struct Case {
         const char* what;
         int32_t style;
         float count, softness, step;
         int32_t samples;
+        int32_t colours = 3;
+        int32_t mode = 0;
+        float blend = 0.0f;
     };
     const Case cases[] = {
         {"Solid never blurs", 0, 1.0f, 0.5f, 0.05f, 1},
@@ -53,12 +60,38 @@ TEST(BlurSampleCount, WorkedCases) {
         {"Combo Split of one part", 1, 1.0f, 0.0f, 0.2f, 1},
         {"no movement", 1, 8.0f, 0.0f, 0.0f, 1},
         {"non-finite step", 1, 8.0f, 0.0f, std::numeric_limits<float>::infinity(), 1},
+        // Gradient: 480 px per unit of step; a ramp of 2 * softness of the span between two colours.
+        {"Gradient, hard edges", 2, 1.0f, 0.0f, 0.2f, 6},
+        {"Gradient, soft edges", 2, 1.0f, 0.1f, 0.9f, 5},              // 432 px over 96
+        {"Gradient of two colours", 2, 1.0f, 0.1f, 0.9f, 3, 2},        // 432 px over 192
+        {"Gradient of two colours, slow", 2, 1.0f, 0.1f, 0.3f, 1, 2},  // 144 px within 192
+        {"Gradient of one colour", 2, 1.0f, 0.0f, 0.9f, 1, 1},
+        // Radial: a quarter of 1101 px per unit of step at Count 1.
+        {"Radial, hard rings, slow", 3, 1.0f, 0.0f, 0.01f, 2},  // 2.75 px over 1.5
+        {"Radial, soft rings", 3, 4.0f, 0.05f, 0.3f, 5, 4},     // 20.7 px over 4.6
+        {"Radial of one colour", 3, 1.0f, 0.0f, 0.9f, 1, 1},
+        // Angular: 865 px of the corner circle per unit of step.
+        {"Angular, four sectors", 4, 4.0f, 0.1f, 0.25f, 4},  // 216 px over 57.7
+        {"Angular, soft", 4, 1.0f, 0.5f, 0.9f, 1},           // 779 px within 1153
+        {"Angular of one colour", 4, 4.0f, 0.0f, 0.9f, 1, 1},
+        // 60-30-10: 480 px per unit of step; edges as wide as the five taps.
+        {"60-30-10, hard edges", 5, 1.0f, 0.0f, 0.01f, 4},     // 4.8 px over 1.5
+        {"60-30-10, 8 soft periods", 5, 8.0f, 1.0f, 0.9f, 3},  // 54 px over 24.1
+        // 7 Color, Full layout, one band cycle of 7 colours.
+        {"7 Color Run, hard steps", 6, 1.0f, 0.0f, 0.01f, 2, 7, 0, 0.0f},             // 2.74 px over 1.5
+        {"7 Color Run, blended", 6, 1.0f, 0.0f, 0.9f, 2, 7, 0, 0.5f},                 // 247 px over 137
+        {"7 Color Chase keeps its head sharp", 6, 1.0f, 0.0f, 0.01f, 2, 7, 5, 0.5f},  // 2.74 px over 1.5, blend or not
+        {"7 Color Rings", 6, 1.0f, 0.0f, 0.9f, 4, 7, 6, 0.25f},                       // 139 px over 38.6
+        {"7 Color Spin", 6, 1.0f, 0.0f, 0.9f, 2, 7, 7, 0.5f},                         // 890 px over 494
     };
     for (const Case& c : cases) {
         pw::StyleSnapshot s = snapshot(c.style);
         s.count = c.count;
         s.softness = c.softness;
         s.phaseStep = c.step;
+        s.colourCount = c.colours;
+        s.mode = c.mode;
+        s.blend = c.blend;
         const pw::StyleUniformValues v = pw::styleUniformValues(s);
         EXPECT_EQ(v.blurN, c.samples) << c.what;
         EXPECT_EQ(v.blurT, c.samples > 1 ? c.step : 0.0f) << c.what;
