@@ -108,7 +108,7 @@ void uploadStyleUniformsCase(benchmark::State& state) {
     }
     const pw::StyleSnapshot s = frameSnapshot();
     const pw::StyleUniformValues v = pw::styleUniformValues(s);
-    for (auto _ : state) pw::uploadStyleUniforms(u, s, v, {});
+    for (auto _ : state) pw::uploadStyleUniforms(u, s, v);
     glUniform1f = saved1f;
     glUniform2f = saved2f;
     glUniform1i = saved1i;

@@ -4,7 +4,6 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -103,7 +102,7 @@ uint32_t PrismwellEffect::processFrame(const ProcessOpenGLStruct& frame) {
                       beatPosition(), isOn(EffectParam::MapReverse), false);
 
     const StageValues stage = stageValues();
-    const StyleUniformValues styleValues = stageOn ? styleUniformValues(styleSnapshot) : StyleUniformValues{};
+    StyleUniformValues styleValues = stageOn ? styleUniformValues(styleSnapshot) : StyleUniformValues{};
     const uint32_t styleKey = stageOn ? styleProgramKey(styleValues, styleSnapshot) : 0;
     const SpecialisedProgram* specialised =
         specialisedProgram(effectProgramKey(programChoice(stage, mode, stageOn, styleKey)), kEffectProgramRecipe);
@@ -113,9 +112,8 @@ uint32_t PrismwellEffect::processFrame(const ProcessOpenGLStruct& frame) {
     glUseProgram(specialised != nullptr ? specialised->program.get() : program(variant));
     setEffectUniforms(u, stage, *input, mapColours, stageOn);
     if (stageOn) {
-        const std::array<float, 3> flat =
-            isFlatStyleKey(styleKey) ? flatStyleColour(styleValues, styleSnapshot) : std::array<float, 3>{};
-        uploadStyleUniforms(u.style, styleSnapshot, styleValues, flat);
+        if (isFlatStyleKey(styleKey)) styleValues.flat = flatStyleColour(styleValues, styleSnapshot);
+        uploadStyleUniforms(u.style, styleSnapshot, styleValues);
     }
 
     glActiveTexture(GL_TEXTURE0);

@@ -53,26 +53,36 @@ uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
     snapshot.hueShift = mapped(SourceParam::HueShift);
     publish();
 
-    const StyleUniformValues values = styleUniformValues(snapshot);
+    StyleUniformValues values = styleUniformValues(snapshot);
     const uint32_t key = styleProgramKey(values, snapshot);
-    const std::array<float, 3> flat = isFlatStyleKey(key) ? flatStyleColour(values, snapshot) : std::array<float, 3>{};
     const SpecialisedProgram* specialised = specialisedProgram(key, kSourceProgramRecipe);
+    // A specialised program draws colours already through the colour
+    // controls; what the link offers stays in the style's own colours.
+    const StyleSnapshot& drawn = specialised != nullptr ? gradedSnapshot(snapshot, values) : snapshot;
+    if (isFlatStyleKey(key)) values.flat = flatStyleColour(values, drawn);
     const auto& u =
         static_cast<const SourceProgramUniforms&>(specialised != nullptr ? *specialised->uniforms : *genericUniforms);
     glUseProgram(specialised != nullptr ? specialised->program.get() : p);
-    uploadStyleUniforms(u.style, snapshot, values, flat);
+    uploadStyleUniforms(u.style, drawn, values);
     u.rows.upload(*this, kSourceParams);
-    const float bright = snapshot.brightness, sat = snapshot.saturation, hue = snapshot.hueShift;
-    if (u.finish.uHueMat >= 0) glUniformMatrix3fv(u.finish.uHueMat, 1, GL_TRUE, hueRotationMatrix(hue).data());
-    if (u.finish.uGradeMat >= 0)
-        glUniformMatrix3fv(u.finish.uGradeMat, 1, GL_TRUE, gradeMatrix(bright, sat, hue).data());
-    if (u.finish.uFlatFinished >= 0) {
-        const std::array<float, 3> finished = gradeColour(flat, bright, sat, hue);
-        glUniform3f(u.finish.uFlatFinished, finished[0], finished[1], finished[2]);
-    }
+    glUniformMatrix3fv(u.finish.uHueMat, 1, GL_TRUE, hueRotationMatrix(snapshot.hueShift).data());
     drawScreenQuad(screenQuad);
     glUseProgram(0);
     return ffgl::kSuccess;
+}
+
+// The snapshot's palette and white through Brightness, Saturation and Hue Shift.
+const StyleSnapshot& PrismwellSource::gradedSnapshot(const StyleSnapshot& s, StyleUniformValues& values) {
+    graded = s;
+    const auto grade = [&](const std::array<float, 3>& c) {
+        return gradeColour(c, s.brightness, s.saturation, s.hueShift);
+    };
+    for (auto& colour : graded.palette) {
+        const std::array<float, 3> c = grade({colour[0], colour[1], colour[2]});
+        std::copy(c.begin(), c.end(), colour);
+    }
+    values.white = grade({1.0f, 1.0f, 1.0f});
+    return graded;
 }
 
 // Offers this frame's style on the chosen link; a change of link frees the old slot first.

@@ -44,19 +44,6 @@ Mat3 hueRotationMatrix(float a) {
     return {t + co, t - k, t + k, t + k, t + co, t - k, t - k, t + k, t + co};
 }
 
-Mat3 gradeMatrix(float brightness, float saturation, float hueShift) {
-    const Mat3 hue = hueRotationMatrix(hueShift);
-    constexpr float kLuma[3] = {0.2126f, 0.7152f, 0.0722f};
-    // The luma of the rotated colour, as a row.
-    float lumaRow[3];
-    for (int c = 0; c < 3; ++c) lumaRow[c] = kLuma[0] * hue[c] + kLuma[1] * hue[3 + c] + kLuma[2] * hue[6 + c];
-    Mat3 m{};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            m[r * 3 + c] = brightness * ((1.0f - saturation) * lumaRow[c] + saturation * hue[r * 3 + c]);
-    return m;
-}
-
 std::array<float, 3> gradeColour(const std::array<float, 3>& colour, float brightness, float saturation,
                                  float hueShift) {
     const Mat3 hue = hueRotationMatrix(hueShift);
@@ -181,8 +168,7 @@ StyleUniformValues styleUniformValues(const StyleSnapshot& s) {
     return v;
 }
 
-void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const StyleUniformValues& v,
-                         const std::array<float, 3>& flatColour) {
+void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const StyleUniformValues& v) {
     glUniform2f(u.uSRes, v.res[0], v.res[1]);
     glUniform1f(u.uT, v.t);
     glUniform1i(u.uStyle, v.style);
@@ -207,7 +193,8 @@ void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const S
     glUniform2f(u.uSplitDir, v.splitDir[0], v.splitDir[1]);
     if (u.uBlurT >= 0) glUniform1f(u.uBlurT, v.blurT);
     if (u.uBlurN >= 0) glUniform1i(u.uBlurN, v.blurN);
-    if (u.uFlatColor >= 0) glUniform3f(u.uFlatColor, flatColour[0], flatColour[1], flatColour[2]);
+    if (u.uFlatColor >= 0) glUniform3f(u.uFlatColor, v.flat[0], v.flat[1], v.flat[2]);
+    if (u.uWhite >= 0) glUniform3f(u.uWhite, v.white[0], v.white[1], v.white[2]);
 }
 
 }  // namespace pw

@@ -38,20 +38,19 @@
     X(vec2, uSplitDir, 1)       \
     X(float, uBlurT, 1)         \
     X(int, uBlurN, 1)           \
-    X(vec3, uFlatColor, 1)
+    X(vec3, uFlatColor, 1)      \
+    X(vec3, uWhite, 1)
 
 // Motion blur never takes more samples than this.
 #define PW_CONSTANTS_STYLE(X) X(MaxBlurSamples, 6)
 
-// The source's final colour controls, applied by finishColor in the common unit:
-// one by one in the generic program, as one matrix in a specialised one, and
-// already applied to a flat frame's colour (uFlatFinished).
+// The source's final colour controls, applied by finishColor in the common unit
+// of the generic program. They are linear, so the source's specialised
+// programs get the palette (and white) through them already.
 #define PW_UNIFORMS_FINISH(X)   \
     X(float, uBright, 1)        \
     X(float, uSat, 1)           \
-    X(mat3, uHueMat, 1)         \
-    X(mat3, uGradeMat, 1)       \
-    X(vec3, uFlatFinished, 1)
+    X(mat3, uHueMat, 1)
 // clang-format on
 
 namespace pw {
@@ -82,15 +81,15 @@ struct StyleUniformValues {
     float splitDir[2];
     float blurT;
     int32_t blurN;
+    std::array<float, 3> flat{};                   // a flat frame's colour (style_program.h); set by the caller
+    std::array<float, 3> white{1.0f, 1.0f, 1.0f};  // white in the palette's colours; set by the caller
 };
 
 // Rotation of RGB about the grey axis by `angle` radians, nine floats row by row.
 using Mat3 = std::array<float, 9>;
 Mat3 hueRotationMatrix(float angle);
-// The source's colour controls as one matrix: the hue rotation, then
-// saturation about the luma, then brightness.
-Mat3 gradeMatrix(float brightness, float saturation, float hueShift);
-// The same controls applied to one colour, step by step as the generic program does.
+// The source's colour controls applied to one colour, step by step as the
+// generic program does: the hue rotation, saturation about the luma, brightness.
 std::array<float, 3> gradeColour(const std::array<float, 3>& colour, float brightness, float saturation,
                                  float hueShift);
 
@@ -101,8 +100,6 @@ FinishUniforms lookupFinishUniforms(uint32_t program);
 int32_t blurSampleCount(const StyleSnapshot& s, float ext);
 StyleUniformValues styleUniformValues(const StyleSnapshot& s);
 // Sets the unit's uniforms from one frame's values; the program is current.
-// `flatColour` goes to uFlatColor, which only a flat frame's program reads.
-void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const StyleUniformValues& v,
-                         const std::array<float, 3>& flatColour);
+void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const StyleUniformValues& v);
 
 }  // namespace pw

@@ -102,11 +102,10 @@ vec3 ditherColor(vec3 col) {
 }
 
 // The source's final controls: hue shift, saturation about the luma and
-// brightness (one matrix in a specialised program), then the dither.
+// brightness, then the dither. A specialised program's colours have been
+// through the controls on the CPU already (they are linear).
 vec3 finishColor(vec3 col) {
-#ifdef PW_SPECIALISED
-    col = uGradeMat * col;
-#else
+#ifndef PW_SPECIALISED
     col = uHueMat * col;
     float l = luma(col);
     col = mix(vec3(l), col, uSat);

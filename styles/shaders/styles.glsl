@@ -7,6 +7,8 @@
 
 // A specialised program's preamble fixes what its frames show (PW_SPECIALISED
 // and the PW_ values); the generic program reads the same from the uniforms.
+// WHITE is white as the palette's colours see it (uWhite: the source's
+// specialised programs take colours through its colour controls).
 #ifdef PW_SPECIALISED
 #define STYLE PW_STYLE
 #define MODE PW_MODE
@@ -14,6 +16,7 @@
 #define LED_PIXELS (PW_LED != 0)
 #define BLUR_SAMPLES PW_BLUR_SAMPLES
 #define FLAT_STYLE PW_FLAT
+#define WHITE uWhite
 #else
 #define STYLE uStyle
 #define MODE uMode
@@ -21,6 +24,7 @@
 #define LED_PIXELS (uPixels >= 1.0)
 #define BLUR_SAMPLES uBlurN
 #define FLAT_STYLE 0
+#define WHITE vec3(1.0)
 #endif
 
 // The phase being drawn: uT, or one motion-blur sample of it.
@@ -218,7 +222,7 @@ vec3 s7Color(vec2 uv, vec2 p) {
     } else if (MODE == MODE_CHASE) {
         float x = s * bands - gT / N;
         float u = fract(x);
-        col = mix(palIndex(floor(x) * 3.0 + floor(gT / N)), vec3(1.0), smoothstep(0.97, 1.0, u) * 0.6);
+        col = mix(palIndex(floor(x) * 3.0 + floor(gT / N)), WHITE, smoothstep(0.97, 1.0, u) * 0.6);
         float tail = 0.04 + uTail * 0.9;
         k = pow(smoothstep(1.0 - tail, 1.0, u), 1.6);
     } else if (MODE == MODE_RINGS) {
