@@ -113,7 +113,8 @@ protected:
                 leader->setTime(t);
                 EXPECT_EQ(leader->processFrame(sourceOut), ffgl::kSuccess);
             }
-            for (auto [instance, target] : {std::pair{specialised.get(), &specialisedOut}, {generic.get(), &genericOut}}) {
+            for (auto [instance, target] :
+                 {std::pair{specialised.get(), &specialisedOut}, {generic.get(), &genericOut}}) {
                 instance->setTime(t);
                 EXPECT_EQ(instance->processFrame(*target, isEffect ? inputs : none), ffgl::kSuccess);
                 EXPECT_TRUE(instance->glStateViolations().empty());
@@ -138,7 +139,7 @@ std::string describe(const Settings& settings) {
     for (const Setting& s : settings) {
         out += s.name + "=";
         out += std::holds_alternative<float>(s.value) ? std::to_string(std::get<float>(s.value))
-                                                       : std::string(std::get<const char*>(s.value));
+                                                      : std::string(std::get<const char*>(s.value));
         out += "; ";
     }
     return out;
@@ -159,9 +160,8 @@ TEST_F(SpecialisedPrograms, SevenColorEveryModeOnEveryLayoutWithAndWithoutLedPix
     for (const char* mode : kModes)
         for (const char* layout : kLayouts)
             for (float led : {0.0f, 0.4f}) {
-                const Settings c = {{"Style", "7 Color"}, {"Mode", mode},      {"Layout", layout},
-                                    {"LED Pixels", led},  {"Gap", 0.3f},       {"Blend", 0.4f},
-                                    {"Speed", 0.62f},     {"Brightness", 0.8f}};
+                const Settings c = {{"Style", "7 Color"}, {"Mode", mode},  {"Layout", layout}, {"LED Pixels", led},
+                                    {"Gap", 0.3f},        {"Blend", 0.4f}, {"Speed", 0.62f},   {"Brightness", 0.8f}};
                 EXPECT_LE(compare(source, c), kTolerance) << describe(c);
             }
 }
@@ -180,10 +180,10 @@ TEST_F(SpecialisedPrograms, MotionBlurFromOneToSixSamples) {
 }
 
 TEST_F(SpecialisedPrograms, EffectStagesAloneAndTogetherWithEveryMapMode) {
-    const Settings stages = {{"Invert RGB", 1.0f},  {"Exposure", 0.6f},    {"Contrast", 0.7f},  {"Darken", 0.2f},
-                             {"Gamma", 0.4f},       {"R", 0.6f},           {"G", 0.45f},        {"B", 0.3f},
-                             {"Temperature", 0.7f}, {"Tint", 0.35f},       {"Saturation", 0.8f}, {"Hue Rotate", 0.2f},
-                             {"Mix Colorize", 0.5f}, {"Color Mix", 0.5f},  {"Blackout", 0.25f}};
+    const Settings stages = {{"Invert RGB", 1.0f},   {"Exposure", 0.6f},  {"Contrast", 0.7f},   {"Darken", 0.2f},
+                             {"Gamma", 0.4f},        {"R", 0.6f},         {"G", 0.45f},         {"B", 0.3f},
+                             {"Temperature", 0.7f},  {"Tint", 0.35f},     {"Saturation", 0.8f}, {"Hue Rotate", 0.2f},
+                             {"Mix Colorize", 0.5f}, {"Color Mix", 0.5f}, {"Blackout", 0.25f}};
     std::vector<Settings> cases = {{}, stages};
     for (const Setting& s : stages) cases.push_back({s});
     cases.push_back({{"Hue Run", 0.8f}});
@@ -203,7 +203,8 @@ TEST_F(SpecialisedPrograms, EffectSourceColorOwnStyleAndFollowing) {
             EXPECT_LE(compare(effectModule, c), kTolerance) << describe(c);
         }
     EXPECT_LE(compare(effectModule, {{"Source Color", "Own Style"}, {"Source Mix", 0.0f}}), kTolerance);
-    EXPECT_LE(compare(effectModule, {{"Source Color", "Own Style"}, {"Style", "7 Color"}, {"Mode", "Strobe"}}), kTolerance);
+    EXPECT_LE(compare(effectModule, {{"Source Color", "Own Style"}, {"Style", "7 Color"}, {"Mode", "Strobe"}}),
+              kTolerance);
     for (const char* style : {"Solid", "Combo Split", "7 Color"}) {
         const Settings followed = {{"Style", style}, {"Brightness", 0.8f}, {"Hue Shift", 0.1f}};
         const Settings c = {{"Source Color", "Follow B"}, {"Apply", "Fill"}, {"Map Mode", "Duotone"}};
