@@ -30,6 +30,19 @@
 // The phase being drawn: uT, or one motion-blur sample of it.
 float gT;
 
+// What every motion-blur sample of a pixel shares, worked out once per pixel
+// by placeStyle: the place in height units (x spans +-aspect/2, y up), the
+// angle around uCenter where the style turns, and 7 Color's place on its
+// strip (along it 0..1, across it, the strip's coverage and length in height
+// units, the LED's mask).
+vec2 gP;
+float gAtan;
+float gS;
+float gA;
+float gMask;
+float gSlen;
+float gLed;
+
 float sAspect() {
     return uSRes.x / max(uSRes.y, 1.0);
 }
@@ -74,17 +87,15 @@ vec3 sLinear(vec2 q) {
 }
 
 // Radial: rings moving outwards; t = 1 at the frame corners at scale and count 1.
-vec3 sRadial(vec2 p) {
-    vec2 q = p - uCenter;
+vec3 sRadial(vec2 q) {
     float maxd = length(vec2(sAspect(), 1.0) * 0.5);
     float t = length(q) / maxd / max(uScale, 0.05) * max(uCount, 1.0) - gT * 0.25;
     return palMirror(t, uSoft);
 }
 
 // Angular: a conic gradient turning an eighth of a turn per phase unit.
-vec3 sAngular(vec2 p) {
-    vec2 q = p - uCenter;
-    float t = (atan(q.y, q.x) - uAngle) / TAU + gT * 0.125;
+vec3 sAngular() {
+    float t = (gAtan - uAngle) / TAU + gT * 0.125;
     return palWrap(t * max(floor(uCount + 0.5), 1.0), uSoft);
 }
 
@@ -118,10 +129,11 @@ float gapMask(float f, float gap, float aaf) {
     return 1.0 - smoothstep(1.0 - gap - aaf, 1.0 - gap + aaf, f);
 }
 
-// Layout -> strip coordinates, optional LED quantisation, then the mode's
-// colour and brightness. Falling edges are written as 1 - smoothstep with
-// rising edges: smoothstep is undefined for edge0 >= edge1.
-vec3 s7Color(vec2 uv, vec2 p) {
+// 7 Color's place: layout -> strip coordinates, then the optional LED
+// quantisation. Falling edges are written as 1 - smoothstep with rising
+// edges: smoothstep is undefined for edge0 >= edge1.
+void placeSevenColor(vec2 uv) {
+    vec2 p = gP;
     float aspect = sAspect();
     float px = 1.0 / max(uSRes.y, 1.0);
 
@@ -173,7 +185,7 @@ vec3 s7Color(vec2 uv, vec2 p) {
         float r = 0.05 + uStripPos * 0.45;
         float t = max(uStripSize, 0.002) * 0.25;
         float dist = length(qc);
-        s = atan(qc.y, qc.x) / TAU + 0.5;
+        s = gAtan / TAU + 0.5;
         a = (dist - r) / t;
         mask = 1.0 - smoothstep(0.5 * t - px, 0.5 * t + px, abs(dist - r));
         slen = TAU * r;
@@ -196,7 +208,20 @@ vec3 s7Color(vec2 uv, vec2 p) {
             led = 1.0 - smoothstep(rad - px, rad + px, length(lp));
         }
     }
+    gS = s;
+    gA = a;
+    gMask = mask;
+    gSlen = slen;
+    gLed = led;
+}
 
+// The mode's colour and brightness at phase gT.
+vec3 s7Color() {
+    vec2 p = gP;
+    float s = gS;
+    float a = gA;
+    float slen = gSlen;
+    float px = 1.0 / max(uSRes.y, 1.0);
     float bands = max(uBands, 0.05);
     float N = rampCount(uPalN);
     // 1.5 pixels as a fraction of one colour band.
@@ -230,8 +255,7 @@ vec3 s7Color(vec2 uv, vec2 p) {
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, 1.5 * px * N * bands);
     } else if (MODE == MODE_SPIN) {
-        vec2 qs = p - uCenter;
-        float x = (atan(qs.y, qs.x) / TAU + 0.5) * N * max(floor(bands + 0.5), 1.0) + gT;
+        float x = (gAtan / TAU + 0.5) * N * max(floor(bands + 0.5), 1.0) + gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, 0.01);
     } else if (MODE == MODE_BREATH) {
@@ -255,20 +279,30 @@ vec3 s7Color(vec2 uv, vec2 p) {
     } else {
         col = s < fract(gT) ? palIndex(floor(gT)) : palIndex(floor(gT) - 1.0);
     }
-    return col * (k * mask * led);
+    return col * (k * gMask * gLed);
 }
 
-// The style at phase gT. Radial, Angular and 7 Color apply uCenter themselves.
-vec3 styleColorAt(vec2 uv) {
-    vec2 p = (uv - 0.5) * vec2(sAspect(), 1.0);
-    vec2 q = p - uCenter;
+// Works out the pixel's place (gP and what the style reads of it) once.
+// Style and layout numbers past the list draw 7 Color and its Circle, as styleColorAt and placeSevenColor do.
+void placeStyle(vec2 uv) {
+    gP = (uv - 0.5) * vec2(sAspect(), 1.0);
+    vec2 q = gP - uCenter;
+    bool seven = STYLE < STYLE_SOLID || STYLE >= STYLE_SEVEN_COLOR;
+    bool circle = LAYOUT != LAYOUT_FULL && LAYOUT != LAYOUT_STRIP_H && LAYOUT != LAYOUT_STRIP_V && LAYOUT != LAYOUT_BORDER;
+    if (STYLE == STYLE_ANGULAR || (seven && (circle || MODE == MODE_SPIN))) gAtan = atan(q.y, q.x);
+    if (seven) placeSevenColor(uv);
+}
+
+// The style at the placed pixel and phase gT.
+vec3 styleColorAt() {
+    vec2 q = gP - uCenter;
     if (STYLE == STYLE_SOLID) return sSolid();
     if (STYLE == STYLE_COMBO_SPLIT) return sSplit(q);
     if (STYLE == STYLE_GRADIENT) return sLinear(q);
-    if (STYLE == STYLE_RADIAL) return sRadial(p);
-    if (STYLE == STYLE_ANGULAR) return sAngular(p);
+    if (STYLE == STYLE_RADIAL) return sRadial(q);
+    if (STYLE == STYLE_ANGULAR) return sAngular();
     if (STYLE == STYLE_SIXTY_THIRTY_TEN) return s603010(q);
-    return s7Color(uv, p);
+    return s7Color();
 }
 
 // The style at uT, or the average over the phases passed during the frame,
@@ -278,15 +312,16 @@ vec3 styleColor(vec2 uv) {
     // The same at every pixel: computed once for the frame on the CPU.
     return uFlatColor;
 #else
+    placeStyle(uv);
     if (BLUR_SAMPLES <= 1) {
         gT = uT;
-        return styleColorAt(uv);
+        return styleColorAt();
     }
     float n = float(BLUR_SAMPLES);
     vec3 sum = vec3(0.0);
     for (int i = 0; i < MAX_BLUR_SAMPLES && i < BLUR_SAMPLES; ++i) {
         gT = uT - uBlurT * ((float(i) + 0.5) / n - 0.5);
-        sum += styleColorAt(uv);
+        sum += styleColorAt();
     }
     return sum / n;
 #endif
