@@ -384,6 +384,13 @@ std::string builtText(const Values& v, const std::string& key) {
 void report(bool effect, const BlurSpeeds& speeds, const Values& cold, const Values& warm, size_t cacheFiles,
             const Values& sessionCold, const Values& sessionWarm) {
     const std::string m = effect ? "effect" : "source";
+    std::vector<double> floors;
+    for (const auto* v : {&cold, &warm}) {
+        if (auto it = v->find("floor"); it != v->end())
+            floors.insert(floors.end(), it->second.begin(), it->second.end());
+    }
+    printRow({"Floor: one texture read + write, in the " + m + "'s set-up processes",
+              fixed(stats(floors).median, 1) + " ms", iqr(floors, 1), "1.00", "floor", "-"});
     for (const auto* v : {&cold, &warm}) {
         const bool isCold = v == &cold;
         const std::string c = isCold ? ", cold" : ", warm";
@@ -474,7 +481,9 @@ int main(int argc, char** argv) {
     unsetenv("MESA_GLSL_CACHE_DISABLE");
     unsetenv("MESA_GLSL_CACHE_DIR");
 
-    const BlurSpeeds speeds = probeSpeeds();
+    BlurSpeeds speeds;
+    speeds.fill(-1.0f);
+    if (only != "effect") speeds = probeSpeeds();
     for (bool effect : {false, true}) {
         if (!only.empty() && only != (effect ? "effect" : "source")) continue;
         Values cold, warm, sessionCold, sessionWarm;

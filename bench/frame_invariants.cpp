@@ -1,7 +1,9 @@
 // pw-bench-invariants: what a steady frame must never do, counted rather than
 // timed: heap allocations, uniform look-ups and shader compiles, with the
 // number of GL calls per frame alongside; and what a second instance's GL
-// set-up compiles on a context where the programs exist already.
+// set-up compiles on a context where the programs exist already. Counting
+// starts once frames have stopped building programs (a module may build them
+// on demand, in its first frames).
 //
 // The counting layers (counting.h) sit in this executable; the modules bind
 // to them when they are loaded. A frame here is what a host sends every

@@ -384,6 +384,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frames: round %d of %d\n", r + 1, opt.rounds);
         for (FrameRow& row : rows) {
             if (!row.draw) continue;
+            // Untimed: the rows outnumber what a program cache may keep, so
+            // the row's program may have to be built again first.
+            if (row.prepare) row.prepare();
+            row.draw();
             const double floorMs = timeFrames(floorRow);
             row.roundRatios.push_back(&row == &floorRow ? 1.0 : timeFrames(row) / floorMs);
         }
