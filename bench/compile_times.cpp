@@ -377,7 +377,8 @@ void emitMs(const std::string& measure, const Values& v, const std::string& key,
 }
 
 std::string builtText(const Values& v, const std::string& key) {
-    return "linked " + fixed(median(v, key + ".links"), 0) + " programs, compile + link " +
+    const std::string links = fixed(median(v, key + ".links"), 0);
+    return "linked " + links + (links == "1" ? " program" : " programs") + ", compile + link " +
            fixed(median(v, key + ".build"), 1) + " ms";
 }
 
