@@ -9,7 +9,8 @@
 // name's counter and jumps to the real entry point: any signature, no per-call
 // branches. GL 1.1 functions the modules call by symbol (glDrawArrays...) are
 // stubbed the same way as exported symbols. glCompileShader and glLinkProgram
-// are also timed. x86-64 only.
+// are also timed, and links and glDeleteProgram keep a count of live programs.
+// x86-64 only.
 //
 // Heap: operator new/delete and malloc/calloc/realloc/free are replaced by
 // counting versions over glibc's allocator; an allocation whose caller lies in
@@ -39,6 +40,7 @@ struct GlCallSummary {
     uint64_t uniformLookups = 0;  // glGetUniformLocation, ...Block/ResourceLocation, glGetAttribLocation
     uint64_t compiles = 0;        // glCompileShader
     uint64_t links = 0;           // glLinkProgram
+    uint64_t programDeletes = 0;  // glDeleteProgram
     std::string byName;           // "glUniform1f 20, glUseProgram 2, ..." most frequent first
 };
 GlCallSummary summarise(const GlCounters& before, const GlCounters& after, uint64_t divisor = 1);
@@ -47,6 +49,8 @@ GlCallSummary summarise(const GlCounters& before, const GlCounters& after, uint6
 std::vector<std::string> stubbedGlSymbols();
 // True once a module's GLEW has asked for at least one name.
 bool glLayerSeenLookups();
+// True when calls to this GL name are counted (a loader asked for it).
+bool glNameCounted(const char* name);
 
 struct BuildTiming {
     bool link = false;   // glLinkProgram, else glCompileShader
@@ -55,6 +59,15 @@ struct BuildTiming {
 };
 // Timings of the compiles and links since the last call, in call order.
 std::vector<BuildTiming> takeBuildTimings();
+
+// Programs alive: glLinkProgram calls minus glDeleteProgram calls (of a
+// non-zero name) since the program started, and the most there were at any
+// moment since the last resetProgramPeak.
+struct ProgramCount {
+    int64_t live = 0, peak = 0;
+};
+ProgramCount programCount();
+void resetProgramPeak();
 
 struct AllocCounts {
     uint64_t all = 0;

@@ -1,6 +1,6 @@
 // The GL counting layer of counting.h: generated counting stubs behind
-// glXGetProcAddressARB, exported counting stubs for the GL 1.1 symbols, and
-// timed compiles and links.
+// glXGetProcAddressARB, exported counting stubs for the GL 1.1 symbols, timed
+// compiles and links, and the live-program count.
 #include <GL/glew.h>
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -107,7 +107,9 @@ Proc makeStub(uint64_t* counter, Proc target) {
 PFNGLCOMPILESHADERPROC realCompile = nullptr;
 PFNGLLINKPROGRAMPROC realLink = nullptr;
 PFNGLGETSHADERIVPROC realGetShaderiv = nullptr;
+PFNGLDELETEPROGRAMPROC realDeleteProgram = nullptr;
 std::vector<BuildTiming> gTimings;
+ProgramCount gPrograms;
 
 double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -126,6 +128,12 @@ void GLAPIENTRY timedLink(GLuint program) {
     const auto t0 = std::chrono::steady_clock::now();
     realLink(program);
     gTimings.push_back({true, 0, msSince(t0)});
+    gPrograms.peak = std::max(gPrograms.peak, ++gPrograms.live);
+}
+
+void GLAPIENTRY trackedDeleteProgram(GLuint program) {
+    realDeleteProgram(program);
+    if (program != 0) --gPrograms.live;
 }
 
 // One stub per name, whichever loader asks for it.
@@ -143,6 +151,9 @@ Proc countingLookup(GetProc real, const unsigned char* name) {
     } else if (key == "glLinkProgram") {
         realLink = reinterpret_cast<PFNGLLINKPROGRAMPROC>(target);
         target = reinterpret_cast<Proc>(&timedLink);
+    } else if (key == "glDeleteProgram") {
+        realDeleteProgram = reinterpret_cast<PFNGLDELETEPROGRAMPROC>(target);
+        target = reinterpret_cast<Proc>(&trackedDeleteProgram);
     } else if (key == "glGetShaderiv") {
         realGetShaderiv = reinterpret_cast<PFNGLGETSHADERIVPROC>(target);
     }
@@ -180,6 +191,7 @@ GlCallSummary summarise(const GlCounters& before, const GlCounters& after, uint6
         if (isUniformLookup(name)) s.uniformLookups += n;
         if (name == "glCompileShader" || name == "glCompileShaderARB") s.compiles += n;
         if (name == "glLinkProgram" || name == "glLinkProgramARB") s.links += n;
+        if (name == "glDeleteProgram") s.programDeletes += n;
         named.emplace_back(n, name);
     }
     std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -191,6 +203,7 @@ GlCallSummary summarise(const GlCounters& before, const GlCounters& after, uint6
     s.uniformLookups /= d;
     s.compiles /= d;
     s.links /= d;
+    s.programDeletes /= d;
     return s;
 }
 
@@ -204,8 +217,23 @@ bool glLayerSeenLookups() {
     return gLookups;
 }
 
+bool glNameCounted(const char* name) {
+    for (int i = 0; i < gNameCount; ++i) {
+        if ((i < kDirectCount ? std::string(kDirect[i].name) : gNames[i]) == name) return true;
+    }
+    return false;
+}
+
 std::vector<BuildTiming> takeBuildTimings() {
     return std::exchange(gTimings, {});
+}
+
+ProgramCount programCount() {
+    return gPrograms;
+}
+
+void resetProgramPeak() {
+    gPrograms.peak = gPrograms.live;
 }
 
 }  // namespace pwbench

@@ -1,7 +1,9 @@
 // pw-bench-invariants: what a steady frame must never do, counted rather than
 // timed: heap allocations, uniform look-ups and shader compiles, with the
 // number of GL calls per frame alongside; and what a second instance's GL
-// set-up compiles on a context where the programs exist already.
+// set-up compiles on a context where the programs exist already. Counting
+// starts once frames have stopped building programs (a module may build them
+// on demand, in its first frames).
 //
 // The counting layers (counting.h) sit in this executable; the modules bind
 // to them when they are loaded. A frame here is what a host sends every
@@ -24,7 +26,9 @@ using pw::host::Instance;
 using pw::host::RenderTarget;
 
 constexpr uint32_t kW = 256, kH = 144;
-constexpr int kWarmup = 20, kFrames = 120;
+// Warm-up: at least kWarmup frames, and on until kQuiet frames in a row
+// built nothing, so a program built on demand is in place before counting.
+constexpr int kWarmup = 20, kQuiet = 10, kMaxWarmup = 300, kFrames = 120;
 
 struct Case {
     std::string name;
@@ -77,8 +81,19 @@ int main(int argc, char** argv) {
     const std::vector<const FFGLTextureStruct*> inputs = {&input->desc()};
     const std::vector<Case> cases = {
         {"source, Combo Split", false, {}},
+        {"source, Solid", false, {option("Style", "Solid")}},
+        {"source, Gradient with motion blur",
+         false,
+         {option("Style", "Gradient"), number("Speed", 1.0f), number("Count", 1.0f), number("Softness", 0.0f)}},
         {"source, 7 Color Run", false, {option("Style", "7 Color"), option("Mode", "Run")}},
+        {"source, 7 Color Run on Strip H with LED Pixels",
+         false,
+         {option("Style", "7 Color"), option("Mode", "Run"), option("Layout", "Strip H"),
+          number("LED Pixels", 0.4924f)}},
         {"effect at defaults", true, {}},
+        {"effect Exposure + Saturation + Hue Rotate",
+         true,
+         {number("Exposure", 0.7f), number("Saturation", 0.7f), number("Hue Rotate", 0.25f)}},
         {"effect all stages + Gradient Map",
          true,
          {number("Color Mix", 0.5f), number("Invert RGB", 1.0f), number("Exposure", 0.7f), number("Contrast", 0.7f),
@@ -122,7 +137,16 @@ int main(int argc, char** argv) {
             }
             RenderTarget::unbind();
         };
-        for (int i = 0; i < kWarmup; ++i) frame(false);
+        takeBuildTimings();
+        int warmup = 0, quiet = 0;
+        size_t warmupBuilds = 0;
+        while (warmup < kMaxWarmup && (warmup < kWarmup || quiet < kQuiet)) {
+            frame(false);
+            ++warmup;
+            const size_t built = takeBuildTimings().size();
+            warmupBuilds += built;
+            quiet = built == 0 ? quiet + 1 : 0;
+        }
         // GL calls are counted frame by frame and summed.
         GlCounters total{};
         for (int i = 0; i < kFrames; ++i) {
@@ -143,7 +167,10 @@ int main(int argc, char** argv) {
         emit(head + "heap allocations by plug-in code" + in120, allocs.plugin,
              "all in the calls " + std::to_string(allocs.all) + (others.empty() ? "" : ": " + others), true);
         emit(head + "uniform look-ups" + in120, gl.uniformLookups, "-", true);
-        emit(head + "shader compiles + links" + in120, gl.compiles + gl.links, "-", true);
+        emit(head + "shader compiles + links" + in120, gl.compiles + gl.links,
+             "after " + std::to_string(warmup) + " warm-up frames, compiles + links in them " +
+                 std::to_string(warmupBuilds),
+             true);
         emit(head + "GL calls per frame", perFrame.total, perFrame.byName, false);
     }
 

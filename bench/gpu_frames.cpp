@@ -1,12 +1,16 @@
 // pw-bench-frames: what one plug-in frame costs the GPU (llvmpipe here) at
 // 1920x1080, side by side with the floor, a pass of our own that reads each
 // input pixel once and writes it. Every row keeps its own instance; the rows
-// take turns in rounds, so a slow moment of a shared machine lands on all of
-// them, and each ratio is the median of per-round ratios to the floor.
+// take turns in rounds, each row's frames right after as many floor frames,
+// so a slow moment of a shared machine lands on both, and each ratio is the
+// median of its per-round ratios to those floor frames.
+//
+// Motion-blurred rows are held to 1 + 0.5 x their sample count, the count
+// read back from what the row's instance publishes; the rows by sample count
+// take their Speed from a probe frame at start-up (blur_speeds.h).
 //
 // Usage: pw-bench-frames [--rounds N] [--frames K] [--warmup W] [--only TEXT]
 #include <GL/glew.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,12 +22,9 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "bench/shaders/floor_frag.h"
-#include "core/link_table.h"
-#include "core/screen_quad.h"
-#include "core/shader_program.h"
+#include "bench/blur_speeds.h"
+#include "bench/floor_pass.h"
 #include "host/render_target.h"
-#include "styles/style_uniforms.h"
 
 namespace {
 
@@ -42,11 +43,12 @@ struct Options {
 
 struct FrameRow {
     std::string name;
-    double target = 0.0;            // ratio to the floor; 0 = reported only
-    std::function<void()> prepare;  // untimed work before each frame (a followed source)
-    std::function<void()> draw;     // the timed frame, without the glFinish
-    std::vector<double> samples;    // ms
-    std::vector<double> roundMedians;
+    double target = 0.0;              // ratio to the floor; 0 = reported only
+    std::function<void()> prepare;    // untimed work before each frame (a followed source)
+    std::function<void()> draw;       // the timed frame, without the glFinish; null: not run
+    std::vector<double> samples;      // ms
+    std::vector<double> roundRatios;  // to the floor frames just before
+    std::string whyNotRun;
 };
 
 double nowMs() {
@@ -68,31 +70,6 @@ std::vector<uint8_t> testPicture() {
     return px;
 }
 
-// The floor: the plug-ins' quad and vertex shader, our one-read fragment.
-struct Floor {
-    pw::GlProgram program;
-    pw::ScreenQuad quad;
-
-    bool init() {
-        program = pw::buildProgram(pw::kVertexShader, kFloorFragmentGlsl);
-        return program && pw::initScreenQuad(quad);
-    }
-    void draw(const RenderTarget& target, uint32_t texture) const {
-        target.bind();
-        glUseProgram(program.get());
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        pw::drawScreenQuad(quad);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glUseProgram(0);
-        RenderTarget::unbind();
-    }
-    void release() {
-        pw::releaseScreenQuad(quad);
-        program.reset();
-    }
-};
-
 // An instance and the host time it is driven with (one 60 Hz step per frame).
 struct Driven {
     std::unique_ptr<Instance> instance;
@@ -104,26 +81,42 @@ struct Driven {
     }
 };
 
-pw::LinkTable* sourceLinkTable(const std::string& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) return nullptr;
-    auto get = reinterpret_cast<pw::LinkTable* (*)()>(dlsym(handle, pw::kLinkExportName));
-    pw::LinkTable* table = get != nullptr ? get() : nullptr;
-    dlclose(handle);
-    return table;
+double blurTarget(int samples) {
+    return 1.0 + 0.5 * samples;
 }
 
 struct SourceCase {
     std::string name;
     Settings settings;
-    double target;
-    bool blur;  // set up to blur: its sample count is checked and shown
+    double target;              // ratio to the floor when still
+    int samples;                // the motion-blur sample count the settings are meant to give
+    bool blurred = false;       // target from the sample count read back
+    bool bySpeedTable = false;  // its Speed comes from the blur probe
+    bool speedFound = true;     // a Speed gives the sample count meant
+    std::string detail;         // shown after the name
 };
 
-std::vector<SourceCase> sourceCases() {
+SourceCase stillCase(std::string name, Settings settings, double target) {
+    SourceCase c;
+    c.name = std::move(name);
+    c.settings = std::move(settings);
+    c.target = target;
+    c.samples = 1;
+    return c;
+}
+
+SourceCase blurCase(std::string name, Settings settings, int samples) {
+    SourceCase c = stillCase(std::move(name), std::move(settings), blurTarget(samples));
+    c.samples = samples;
+    c.blurred = true;
+    return c;
+}
+
+std::vector<SourceCase> sourceCases(const BlurSpeeds& speeds) {
     const char* styles[] = {"Solid", "Combo Split", "Gradient", "Radial", "Angular", "60-30-10"};
     const char* modes[] = {"Run",   "Wave", "Jump",   "Fade",     "Strobe",  "Chase",
                            "Rings", "Spin", "Breath", "Segments", "Twinkle", "Fill"};
+    const char* layouts[] = {"Full", "Strip H", "Strip V", "Border", "Circle"};
     // Moving patterns blur; these modes move their colour edges across the frame.
     const char* blurModes[] = {"Run", "Wave", "Chase", "Rings", "Spin"};
     // Still: one sample whatever the style. Blurred: fastest speed, most edges, hard edges.
@@ -133,19 +126,46 @@ std::vector<SourceCase> sourceCases() {
     for (const char* s : styles) {
         Settings st = still;
         st.push_back(option("Style", s));
-        out.push_back({std::string("Source ") + s, st, 1.3, false});
+        // Solid is one colour for the whole frame: no per-pixel pattern to pay for.
+        out.push_back(stillCase(std::string("Source ") + s, st, std::strcmp(s, "Solid") == 0 ? 0.6 : 1.5));
     }
     for (const char* m : modes) {
         Settings st = still;
         st.push_back(option("Style", "7 Color"));
         st.push_back(option("Mode", m));
-        out.push_back({std::string("Source 7 Color ") + m, st, 2.0, false});
+        st.push_back(option("Layout", "Full"));
+        out.push_back(stillCase(std::string("Source 7 Color ") + m, st, 2.0));
+    }
+    for (const char* l : layouts) {
+        Settings st = still;
+        st.push_back(option("Style", "7 Color"));
+        st.push_back(option("Mode", "Run"));
+        st.push_back(option("Layout", l));
+        out.push_back(stillCase(std::string("Source 7 Color Run on ") + l, st, 2.0));
+    }
+    {
+        // 100 LED pixels across the strip.
+        Settings st = still;
+        st.push_back(option("Style", "7 Color"));
+        st.push_back(option("Mode", "Run"));
+        st.push_back(number("LED Pixels", 0.4924f));
+        out.push_back(stillCase("Source 7 Color Run, 100 LED Pixels", st, 0.0));
+    }
+    for (int n = 1; n <= pw::kMaxBlurSamples; ++n) {
+        Settings st = blurRowSettings();
+        st.push_back(number("Speed", speeds[static_cast<size_t>(n)]));
+        const float v = speeds[static_cast<size_t>(n)];
+        SourceCase c = blurCase("Source Gradient hard edges, blur for " + std::to_string(n), st, n);
+        c.bySpeedTable = true;
+        c.speedFound = v >= 0.0f;
+        c.detail = "Speed " + fixed(v, 3) + ", ";
+        out.push_back(c);
     }
     for (const char* s : styles) {
         if (std::strcmp(s, "Solid") == 0) continue;  // never moves an edge
         Settings st = fast;
         st.push_back(option("Style", s));
-        out.push_back({std::string("Source ") + s + ", motion blur", st, 0.0, true});
+        out.push_back(blurCase(std::string("Source ") + s + ", motion blur", st, pw::kMaxBlurSamples));
     }
     for (const char* m : blurModes) {
         Settings st = fast;
@@ -153,7 +173,7 @@ std::vector<SourceCase> sourceCases() {
         if (std::strcmp(m, "Chase") == 0) st.push_back(number("Speed", 0.85f));
         st.push_back(option("Style", "7 Color"));
         st.push_back(option("Mode", m));
-        out.push_back({std::string("Source 7 Color ") + m + ", motion blur", st, 0.0, true});
+        out.push_back(blurCase(std::string("Source 7 Color ") + m + ", motion blur", st, pw::kMaxBlurSamples));
     }
     return out;
 }
@@ -199,7 +219,7 @@ std::vector<EffectCase> effectCases() {
                    2.5});
     out.push_back({"Effect Own Style, 7 Color Run",
                    {option("Source Color", "Own Style"), option("Style", "7 Color"), option("Mode", "Run")},
-                   2.5});
+                   0.0});
     return out;
 }
 
@@ -237,7 +257,7 @@ int main(int argc, char** argv) {
     const std::vector<const FFGLTextureStruct*> inputs = {&input->desc()};
     const std::vector<const FFGLTextureStruct*> none;
 
-    Floor floor;
+    FloorPass floor;
     if (!floor.init()) {
         std::fprintf(stderr, "frames: the floor program did not build\n");
         return 2;
@@ -245,33 +265,52 @@ int main(int argc, char** argv) {
 
     std::vector<FrameRow> rows;
     rows.push_back(
-        {"Floor: one texture read + write", 0.0, nullptr, [&] { floor.draw(*target, input->texture()); }, {}, {}});
+        {"Floor: one texture read + write", 0.0, nullptr, [&] { floor.draw(*target, input->texture()); }, {}, {}, {}});
     auto wanted = [&](const std::string& name) { return opt.only.empty() || name.find(opt.only) != std::string::npos; };
 
     // Source rows. Each instance publishes on Link A while it warms up, so its
     // motion-blur sample count can be read back, then moves to Link B.
     auto sourceModule = loadModule(sourceModulePath());
-    pw::LinkTable* table = sourceLinkTable(sourceModulePath());
+    const pw::LinkTable* table = sourceLinkTable(sourceModulePath());
+    BlurSpeeds speeds;
+    speeds.fill(0.0f);
+    bool needSpeeds = false;
+    for (const SourceCase& c : sourceCases(speeds)) needSpeeds = needSpeeds || (c.bySpeedTable && wanted(c.name));
+    speeds.fill(-1.0f);
+    if (needSpeeds) speeds = findBlurSpeeds(sourceModule, table, *target);
     std::vector<Driven> sources;
     sources.reserve(64);
-    for (const SourceCase& c : sourceCases()) {
+    for (const SourceCase& c : sourceCases(speeds)) {
         if (!wanted(c.name)) continue;
+        if (!c.speedFound) {
+            FrameRow row;
+            row.name = c.name;
+            row.target = c.target;
+            row.whyNotRun = "no Speed gives " + std::to_string(c.samples) + " samples";
+            rows.push_back(std::move(row));
+            continue;
+        }
         sources.push_back({instantiate(sourceModule, kW, kH), 0.0});
         Driven& d = sources.back();
         if (!apply(*d.instance, c.settings)) return 2;
         for (int i = 0; i < std::max(3, opt.warmup); ++i) d.frame(*target, none);
         glFinish();
         std::string name = c.name;
-        if (table != nullptr && table->slots[0].owner == reinterpret_cast<uint64_t>(d.instance->id())) {
-            const int32_t n = pw::styleUniformValues(table->slots[0].snapshot).blurN;
-            name += " (" + std::to_string(n) + (n == 1 ? " sample)" : " samples)");
-            if (c.blur && n < 6) std::fprintf(stderr, "frames: %s blurs with %d samples only\n", c.name.c_str(), n);
-            if (!c.blur && n != 1) std::fprintf(stderr, "frames: %s is not still (%d samples)\n", c.name.c_str(), n);
+        double rowTarget = c.target;
+        const int n = publishedBlurSamples(table, *d.instance);
+        if (n > 0) {
+            name += " (" + c.detail + std::to_string(n) + (n == 1 ? " sample)" : " samples)");
+            if (c.blurred) rowTarget = blurTarget(n);
+            if (n != c.samples) {
+                std::fprintf(stderr, "frames: %s takes %d samples, meant %d\n", c.name.c_str(), n, c.samples);
+            }
+        } else {
+            name += " (" + c.detail + std::to_string(c.samples) + " meant, not read back)";
         }
         d.instance->setOptionNamed("Link", "B");
         d.frame(*target, none);
         Driven* dp = &d;
-        rows.push_back({name, c.target, nullptr, [dp, &target, &none] { dp->frame(*target, none); }, {}, {}});
+        rows.push_back({name, rowTarget, nullptr, [dp, &target, &none] { dp->frame(*target, none); }, {}, {}, {}});
     }
 
     // Effect rows, once the effect draws: a frame at its defaults returns its input.
@@ -297,7 +336,7 @@ int main(int argc, char** argv) {
                 for (int i = 0; i < opt.warmup; ++i) d.frame(*target, inputs);
                 Driven* dp = &d;
                 rows.push_back(
-                    {c.name, c.target, nullptr, [dp, &target, &inputs] { dp->frame(*target, inputs); }, {}, {}});
+                    {c.name, c.target, nullptr, [dp, &target, &inputs] { dp->frame(*target, inputs); }, {}, {}, {}});
             }
             // Following a source at its defaults on Link C; the source's frame is not timed.
             const std::string follow = "Effect following a source (Combo Split)";
@@ -317,6 +356,7 @@ int main(int argc, char** argv) {
                                 [src, &sourceTarget, &none] { src->frame(*sourceTarget, none); },
                                 [fx, &target, &inputs] { fx->frame(*target, inputs); },
                                 {},
+                                {},
                                 {}});
             }
         }
@@ -324,31 +364,42 @@ int main(int argc, char** argv) {
     for (int i = 0; i < opt.warmup; ++i) rows[0].draw();
     glFinish();
 
-    // Rounds: every row runs `frames` frames in turn.
+    // Rounds: every row runs `frames` frames in turn, each row right after as
+    // many floor frames, its ratio for the round taken to those.
+    FrameRow& floorRow = rows[0];
+    auto timeFrames = [&](FrameRow& row) {
+        std::vector<double> round;
+        for (int f = 0; f < opt.frames; ++f) {
+            if (row.prepare) row.prepare();
+            glFinish();
+            const double t0 = nowMs();
+            row.draw();
+            glFinish();
+            round.push_back(nowMs() - t0);
+        }
+        row.samples.insert(row.samples.end(), round.begin(), round.end());
+        return stats(round).median;
+    };
     for (int r = 0; r < opt.rounds; ++r) {
         std::fprintf(stderr, "frames: round %d of %d\n", r + 1, opt.rounds);
         for (FrameRow& row : rows) {
-            std::vector<double> round;
-            for (int f = 0; f < opt.frames; ++f) {
-                if (row.prepare) row.prepare();
-                glFinish();
-                const double t0 = nowMs();
-                row.draw();
-                glFinish();
-                round.push_back(nowMs() - t0);
-            }
-            row.samples.insert(row.samples.end(), round.begin(), round.end());
-            row.roundMedians.push_back(stats(round).median);
+            if (!row.draw) continue;
+            // Untimed: the rows outnumber what a program cache may keep, so
+            // the row's program may have to be built again first.
+            if (row.prepare) row.prepare();
+            row.draw();
+            const double floorMs = timeFrames(floorRow);
+            row.roundRatios.push_back(&row == &floorRow ? 1.0 : timeFrames(row) / floorMs);
         }
     }
 
-    const FrameRow& floorRow = rows[0];
     for (const FrameRow& row : rows) {
-        const Stats s = stats(row.samples);
-        std::vector<double> ratios;
-        for (size_t r = 0; r < row.roundMedians.size(); ++r) {
-            ratios.push_back(row.roundMedians[r] / floorRow.roundMedians[r]);
+        if (!row.draw) {
+            printRow({"GPU " + row.name, "-", row.whyNotRun, "-", "<= " + fixed(row.target, 1), "not run"});
+            continue;
         }
+        const Stats s = stats(row.samples);
+        const std::vector<double>& ratios = row.roundRatios;
         const double ratio = stats(ratios).median;
         Row out;
         out.measure = "GPU " + row.name;

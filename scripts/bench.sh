@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # The benchmarks: builds the release preset, runs every bench program and
 # prints one table, also written to bench/results.md. GPU rows are ratios to a
-# floor measured in the same run. Extra arguments go to pw-bench-frames
-# (--rounds N --frames K --warmup W --only TEXT).
+# floor measured in the same run. --compile-repeats N sets the set-up and
+# change-cost runs (3); other arguments go to pw-bench-frames (--rounds N
+# --frames K --warmup W --only TEXT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+frames_args=()
+compile_repeats=3
+while (($#)); do
+    case $1 in
+        --compile-repeats) compile_repeats=$2; shift 2 ;;
+        *) frames_args+=("$1"); shift ;;
+    esac
+done
 
 scripts/setup.sh
 cmake --preset release >/dev/null
@@ -23,8 +33,8 @@ done
 
 echo "== per-frame invariants" >&2
 "$bin/pw-bench-invariants" >"$work/invariants"
-echo "== compile times" >&2
-"$bin/pw-bench-compile" >"$work/compile"
+echo "== set-up and change costs" >&2
+"$bin/pw-bench-compile" --repeats "$compile_repeats" >"$work/compile"
 echo "== CPU" >&2
 "$bin/pw-bench-cpu" >"$work/cpu"
 # Who the 16x16 frame call's time goes to: our modules or the driver.
@@ -41,14 +51,19 @@ if command -v perf >/dev/null && perf record -q -o "$work/perf.data" -F 4999 -- 
 fi
 echo "== GPU frames" >&2
 # Its progress stays on the terminal; its first line names the renderer.
-"$bin/pw-bench-frames" "$@" 2>&1 >"$work/frames" | tee "$work/frames.log" >&2
+"$bin/pw-bench-frames" "${frames_args[@]}" 2>&1 >"$work/frames" | tee "$work/frames.log" >&2
 
 renderer=$(sed -n 's/^frames: \(.*\), [^,]*$/\1/p' "$work/frames.log" | head -1)
 {
     echo "# Prismwell benchmarks"
     echo
     echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, ${renderer:-llvmpipe}, release build, commit $(git rev-parse --short HEAD 2>/dev/null || echo '?')."
-    echo "GPU rows: 1920x1080, glFinish per frame, rounds taking turns; x floor = median of per-round ratios."
+    echo "GPU rows: 1920x1080, glFinish per frame, rounds taking turns; x floor = median over rounds of the ratio"
+    echo "to floor frames timed just before the row's;"
+    echo "a motion-blurred row's target is 1 + 0.5 x its sample count, read back from what it publishes."
+    echo "Set-up and change rows: 1920x1080, each run in a process of its own, with Mesa's shader disk cache"
+    echo "cold (a new empty directory) or warm (the directory an earlier process filled); x floor = ratio to"
+    echo "the floor pass timed in that process. Steady-frame rows count after a warm-up that built everything."
     echo
     echo "| Measure | Median | Spread | x floor | Target | Result |"
     echo "|---|---|---|---|---|---|"
