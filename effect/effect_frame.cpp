@@ -112,8 +112,10 @@ uint32_t PrismwellEffect::processFrame(const ProcessOpenGLStruct& frame) {
     glUseProgram(specialised != nullptr ? specialised->program.get() : program(variant));
     setEffectUniforms(u, stage, *input, mapColours, stageOn);
     if (stageOn) {
-        if (isFlatStyleKey(styleKey)) styleValues.flat = flatStyleColour(styleValues, styleSnapshot);
-        uploadStyleUniforms(u.style, styleSnapshot, styleValues);
+        // A specialised program takes the followed source's colour controls through the palette.
+        const StyleSnapshot drawn = specialised != nullptr ? gradedColours(styleSnapshot, styleValues) : styleSnapshot;
+        if (isFlatStyleKey(styleKey)) styleValues.flat = flatStyleColour(styleValues, drawn);
+        uploadStyleUniforms(u.style, drawn, styleValues);
     }
 
     glActiveTexture(GL_TEXTURE0);

@@ -58,7 +58,7 @@ uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
     const SpecialisedProgram* specialised = specialisedProgram(key, kSourceProgramRecipe);
     // A specialised program draws colours already through the colour
     // controls; what the link offers stays in the style's own colours.
-    const StyleSnapshot& drawn = specialised != nullptr ? gradedSnapshot(snapshot, values) : snapshot;
+    const StyleSnapshot drawn = specialised != nullptr ? gradedColours(snapshot, values) : snapshot;
     if (isFlatStyleKey(key)) values.flat = flatStyleColour(values, drawn);
     const auto& u =
         static_cast<const SourceProgramUniforms&>(specialised != nullptr ? *specialised->uniforms : *genericUniforms);
@@ -69,20 +69,6 @@ uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
     drawScreenQuad(screenQuad);
     glUseProgram(0);
     return ffgl::kSuccess;
-}
-
-// The snapshot's palette and white through Brightness, Saturation and Hue Shift.
-const StyleSnapshot& PrismwellSource::gradedSnapshot(const StyleSnapshot& s, StyleUniformValues& values) {
-    graded = s;
-    const auto grade = [&](const std::array<float, 3>& c) {
-        return gradeColour(c, s.brightness, s.saturation, s.hueShift);
-    };
-    for (auto& colour : graded.palette) {
-        const std::array<float, 3> c = grade({colour[0], colour[1], colour[2]});
-        std::copy(c.begin(), c.end(), colour);
-    }
-    values.white = grade({1.0f, 1.0f, 1.0f});
-    return graded;
 }
 
 // Offers this frame's style on the chosen link; a change of link frees the old slot first.

@@ -30,12 +30,10 @@ public:
 
 private:
     void publish();
-    const StyleSnapshot& gradedSnapshot(const StyleSnapshot& s, StyleUniformValues& values);
 
     StyleBlock style;
 
     StyleSnapshot snapshot = initialStyleSnapshot();
-    StyleSnapshot graded = initialStyleSnapshot();  // what a specialised program draws
     StyleClock styleClock;
     std::unique_ptr<const ProgramUniforms> genericUniforms;  // of the one variant
     int32_t lastLink = -1;

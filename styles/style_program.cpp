@@ -120,6 +120,19 @@ void appendStylePreamble(std::string& preamble, uint32_t key) {
     line("PW_BLUR_SAMPLES", std::max(field(key, kBlurShift, 3), 1u));
 }
 
+StyleSnapshot gradedColours(const StyleSnapshot& s, StyleUniformValues& values) {
+    const auto grade = [&](const std::array<float, 3>& c) {
+        return gradeColour(c, s.brightness, s.saturation, s.hueShift);
+    };
+    StyleSnapshot graded = s;
+    for (auto& colour : graded.palette) {
+        const std::array<float, 3> c = grade({colour[0], colour[1], colour[2]});
+        std::copy(c.begin(), c.end(), colour);
+    }
+    values.white = grade({1.0f, 1.0f, 1.0f});
+    return graded;
+}
+
 std::array<float, 3> flatStyleColour(const StyleUniformValues& v, const StyleSnapshot& s) {
     return v.style == toInt(Style::Solid) ? solid(v, s) : wholeStrip(v, s);
 }

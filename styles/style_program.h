@@ -23,6 +23,11 @@ bool isFlatStyleKey(uint32_t key);
 // Appends the key's #define lines.
 void appendStylePreamble(std::string& preamble, uint32_t key);
 
+// The snapshot with its palette, and values.white, through its own
+// brightness, saturation and hue shift: what a specialised program draws,
+// those controls being linear.
+StyleSnapshot gradedColours(const StyleSnapshot& s, StyleUniformValues& values);
+
 // The colour every pixel of a flat frame shows: the shader's own arithmetic
 // for Solid and for the 7 Color modes that light the whole frame at once.
 std::array<float, 3> flatStyleColour(const StyleUniformValues& v, const StyleSnapshot& s);

@@ -100,8 +100,13 @@ void main() {
 
 #if PW_SRC
     if (SOURCE_ON) {
+#ifdef PW_SPECIALISED
+        // The palette arrives through the source's Color Out already (it is linear).
+        vec3 s = clamp(styleColor(vUV), 0.0, 1.0);
+#else
         vec3 s = uSrcHueMat * styleColor(vUV);
         s = clamp(mix(vec3(luma(s)), s, uSrcSat) * uSrcBright, 0.0, 1.0);
+#endif
         vec3 r;
         if (APPLY == APPLY_COLORIZE) {
             // Black through the style colour to white, driven by the picture's luma.
