@@ -16,12 +16,26 @@ std::string fixtureModulePath() {
     return PW_FIXTURE_MODULE;
 }
 
+namespace {
+// An empty value removes the variable.
+void setGenericPrograms(const char* value) {
+#ifdef _WIN32
+    _putenv_s("PRISMWELL_GENERIC_PROGRAMS", value);
+#else
+    if (value[0] != '\0')
+        setenv("PRISMWELL_GENERIC_PROGRAMS", value, 1);
+    else
+        unsetenv("PRISMWELL_GENERIC_PROGRAMS");
+#endif
+}
+}  // namespace
+
 GenericProgramsOnly::GenericProgramsOnly() {
-    setenv("PRISMWELL_GENERIC_PROGRAMS", "1", 1);
+    setGenericPrograms("1");
 }
 
 GenericProgramsOnly::~GenericProgramsOnly() {
-    unsetenv("PRISMWELL_GENERIC_PROGRAMS");
+    setGenericPrograms("");
 }
 
 void GlTest::SetUpTestSuite() {
