@@ -69,5 +69,10 @@ renderer=$(sed -n 's/^frames: \(.*\), [^,]*$/\1/p' "$work/frames.log" | head -1)
     echo "|---|---|---|---|---|---|"
     cat "$work/frames" "$work/invariants" "$work/compile" "$work/cpu"
     [[ -f $work/share ]] && cat "$work/share"
+    # What the numbers mean where a target is missed: kept by hand, measured with this table.
+    if [[ -f bench/notes.md ]]; then
+        echo
+        cat bench/notes.md
+    fi
 } >bench/results.md
 cat bench/results.md
