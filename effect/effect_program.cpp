@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/shader_variant.h"
 #include "effect/shaders/effect_fragment.h"
 #include "styles/style_program.h"
 
@@ -20,17 +21,10 @@ uint32_t field(uint64_t key, uint32_t shift, uint32_t bits) {
 
 std::string effectPreamble(uint64_t key) {
     std::string preamble = "#define PW_SPECIALISED 1\n";
-    const auto line = [&](const char* name, uint32_t value) {
-        preamble += "#define ";
-        preamble += name;
-        preamble += ' ';
-        preamble += std::to_string(value);
-        preamble += '\n';
-    };
-    line("PW_SRC", field(key, kSourceShift, 1));
-    line("PW_STAGES", field(key, 0, kMapShift));
-    line("PW_MAP_MODE", field(key, kMapShift, 3));
-    line("PW_APPLY", field(key, kApplyShift, 2));
+    appendDefine(preamble, "PW_SRC", field(key, kSourceShift, 1));
+    appendDefine(preamble, "PW_STAGES", field(key, 0, kMapShift));
+    appendDefine(preamble, "PW_MAP_MODE", field(key, kMapShift, 3));
+    appendDefine(preamble, "PW_APPLY", field(key, kApplyShift, 2));
     appendStylePreamble(preamble, field(key, kStyleShift, kStyleKeyBits));
     return preamble;
 }

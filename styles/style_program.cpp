@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/shader_variant.h"
 #include "styles/palettes.h"
 #include "styles/style_enums.h"
 
@@ -105,19 +106,12 @@ bool isFlatStyleKey(uint32_t key) {
 }
 
 void appendStylePreamble(std::string& preamble, uint32_t key) {
-    const auto line = [&](const char* name, uint32_t value) {
-        preamble += "#define ";
-        preamble += name;
-        preamble += ' ';
-        preamble += std::to_string(value);
-        preamble += '\n';
-    };
-    line("PW_FLAT", isFlatStyleKey(key) ? 1 : 0);
-    line("PW_STYLE", field(key, kStyleShift, 3));
-    line("PW_MODE", field(key, kModeShift, 4));
-    line("PW_LAYOUT", field(key, kLayoutShift, 3));
-    line("PW_LED", field(key, kLedShift, 1));
-    line("PW_BLUR_SAMPLES", std::max(field(key, kBlurShift, 3), 1u));
+    appendDefine(preamble, "PW_FLAT", isFlatStyleKey(key) ? 1 : 0);
+    appendDefine(preamble, "PW_STYLE", field(key, kStyleShift, 3));
+    appendDefine(preamble, "PW_MODE", field(key, kModeShift, 4));
+    appendDefine(preamble, "PW_LAYOUT", field(key, kLayoutShift, 3));
+    appendDefine(preamble, "PW_LED", field(key, kLedShift, 1));
+    appendDefine(preamble, "PW_BLUR_SAMPLES", std::max(field(key, kBlurShift, 3), 1u));
 }
 
 StyleSnapshot gradedColours(const StyleSnapshot& s, StyleUniformValues& values) {

@@ -66,8 +66,26 @@ Colour fromTable(const float (&c)[3]) {
     return {c[0], c[1], c[2]};
 }
 
+// Where a map run stands after its frames: a run moves its pattern towards
+// +Map Angle as the phase grows, and Map Reverse runs it back.
+struct RunPhase {
+    double phase;
+    float speed;  // "Map Speed" 0.5 runs 2 units a second
+    int frames;   // 0.125 s apart; the first has no interval
+    bool reverse = false;
+};
 class EffectRenderTest : public pwtest::EffectTest {
 protected:
+    // The last frame of a map run with hard band edges, after the phase's frames.
+    std::vector<uint8_t> renderRun(pwtest::Settings settings, const RunPhase& p, const Picture& picture) {
+        settings.insert(settings.end(),
+                        {{"Map Softness", 0.0f}, {"Map Speed", p.speed}, {"Map Reverse", p.reverse ? 1.0f : 0.0f}});
+        auto instance = effect(settings);
+        std::vector<uint8_t> out;
+        for (int frame = 0; frame < p.frames; ++frame) out = render(*instance, picture, frame * 0.125);
+        return out;
+    }
+
     void runCases(const std::vector<Case>& cases, const Picture& card) {
         for (const Case& c : cases) {
             auto instance = effect(c.settings, card.width, card.height);
@@ -300,14 +318,6 @@ bool nearEdge(double v) {
     return std::fabs(v - std::floor(v) - 0.5) < 0.01;
 }
 
-// Where a map run stands after its frames: a run moves its pattern towards
-// +Map Angle as the phase grows, and Map Reverse runs it back.
-struct RunPhase {
-    double phase;
-    float speed;  // "Map Speed" 0.5 runs 2 units a second
-    int frames;   // 0.125 s apart; the first has no interval
-    bool reverse = false;
-};
 const RunPhase kRunPhases[] = {{0.0, 0.0f, 1}, {1.0, 0.5f, 5}, {-1.0, 0.5f, 5, true}};
 
 TEST_F(EffectRenderTest, SevenColorRunBandsSpanOnePictureHeightAndFollowThePhase) {
@@ -315,12 +325,7 @@ TEST_F(EffectRenderTest, SevenColorRunBandsSpanOnePictureHeightAndFollowThePhase
     const pw::SevenColorSet& rainbow = pw::sevenColorSets[0];
     // 7 colours over one height: 7 x 16/9, about 12.4 bands across the width.
     for (const RunPhase& p : kRunPhases) {
-        auto instance = effect({{"Map Mode", "7 Color Run"},
-                                {"Map Softness", 0.0f},
-                                {"Map Speed", p.speed},
-                                {"Map Reverse", p.reverse ? 1.0f : 0.0f}});
-        std::vector<uint8_t> out;
-        for (int frame = 0; frame < p.frames; ++frame) out = render(*instance, white, frame * 0.125);
+        const std::vector<uint8_t> out = renderRun({{"Map Mode", "7 Color Run"}}, p, white);
         for (uint32_t x = 0; x < kW; ++x) {
             const double v = runX(x) * 7.0 - p.phase;
             if (nearEdge(v)) continue;
@@ -345,13 +350,8 @@ TEST_F(EffectRenderTest, PaletteRunKeepsThePaletteOrderFollowsThePhaseAndDarkPar
     const Colour palette[] = {pwtest::grey(1.0), Colour{1.0, 0.0, 0.0}};
     const Picture card = pwtest::swatchCard(kW, kH);
     for (const RunPhase& p : kRunPhases) {
-        auto instance = effect({{"Map Mode", "Palette Run"},
-                                {"Palette", "Custom (Color + Colorize)"},
-                                {"Map Softness", 0.0f},
-                                {"Map Speed", p.speed},
-                                {"Map Reverse", p.reverse ? 1.0f : 0.0f}});
-        std::vector<uint8_t> out;
-        for (int frame = 0; frame < p.frames; ++frame) out = render(*instance, card, frame * 0.125);
+        const std::vector<uint8_t> out =
+            renderRun({{"Map Mode", "Palette Run"}, {"Palette", "Custom (Color + Colorize)"}}, p, card);
         for (uint32_t x = 0; x < kW; ++x) {
             const double t = runX(x) - p.phase / 7.0, f = (t - std::floor(t)) * 2.0;
             if (nearEdge(f)) continue;
