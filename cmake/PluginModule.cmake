@@ -8,6 +8,9 @@ function(pw_add_plugin_module name)
     add_library(${name} MODULE ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/ffgl/plug_main.cpp")
     set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
     target_link_libraries(${name} PRIVATE pw_frame pw_warnings ${ARG_LIBRARIES})
+    # The version a host shows is the project's one version number.
+    target_compile_definitions(${name} PRIVATE PW_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+                                               PW_VERSION_MINOR=${PROJECT_VERSION_MINOR})
     if(WIN32)
         # A module definition file exports the names undecorated, whatever the
         # calling convention, and only those.

@@ -6,7 +6,7 @@ namespace ffgl {
 const ModuleInfo& moduleInfo() {
     static const ModuleInfo info{
         PluginInfoStruct{2, 1, {'P', 'W', 'L', 'X'}, "Prismwell", kTypeEffect},
-        PluginExtendedInfoStruct{1, 2,
+        PluginExtendedInfoStruct{PW_VERSION_MAJOR, PW_VERSION_MINOR,
                                  "Prismwell effect (colour only): Source Color (Own Style or Follow a Prismwell source "
                                  "on Link A-D), Color Mix, Colorize, Saturation, Hue Rotate / Hue Run, RGB, Exposure, "
                                  "Contrast, Gamma, Darken, Temp / Tint, Blackout, Duotone, Gradient Map, Posterize, 7 "

@@ -2,7 +2,8 @@
 # Checks the C++ layout (scripts/check-format.sh), builds everything with
 # warnings as errors and runs every test, then again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the link table and two-context tests under
-# ThreadSanitizer; the plugMain fuzzer for 60 seconds.
+# ThreadSanitizer; the plugMain fuzzer for 60 seconds; the Windows DLLs under
+# Wine; the release archives, unpacked and loaded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,3 +27,6 @@ scripts/fuzz.sh 60
 
 echo "== windows" >&2
 scripts/test-windows.sh
+
+echo "== package" >&2
+scripts/test-package.sh

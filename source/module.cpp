@@ -6,7 +6,7 @@ namespace ffgl {
 const ModuleInfo& moduleInfo() {
     static const ModuleInfo info{
         PluginInfoStruct{2, 1, {'P', 'W', 'L', 'S'}, "Prismwell", kTypeSource},
-        PluginExtendedInfoStruct{1, 2,
+        PluginExtendedInfoStruct{PW_VERSION_MAJOR, PW_VERSION_MINOR,
                                  "Prismwell: colour source - Solid, Combo Split, Gradient, Radial, Angular, 60-30-10 x "
                                  "62 palettes + Custom, and 7 Color: a self-running 7-colour strip (12 modes, 5 "
                                  "layouts, LED pixels). Palette colours shown and editable (Color A-H, 1-8 colours), "

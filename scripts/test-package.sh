@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Makes the release archives (scripts/package.sh) and tests them as a user
+# meets them: SHA256SUMS verifies, each archive holds exactly the expected
+# files, and the modules, unpacked into an empty folder, load and render from
+# there: on Linux through the unpacked prismwell-render, on Windows through the
+# Windows deliverables tests under Wine, copied beside the unpacked DLLs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/package.sh
+dist=build/dist
+release_dir=$(cat build/package-linux/release-dir.txt)
+linux_archive="$dist/$release_dir-linux-x86_64.tar.gz"
+windows_archive="$dist/$release_dir-windows-x64.zip"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+    echo "test-package: $*" >&2
+    exit 1
+}
+
+echo "== checksums" >&2
+(cd "$dist" && sha256sum --strict -c SHA256SUMS)
+[[ $(wc -l <"$dist/SHA256SUMS") -eq 2 ]] || fail "SHA256SUMS should list exactly the two archives"
+
+# expect_files <listing> <file>...: the listing is the folder and exactly these files in it.
+expect_files() {
+    local listing=$1
+    shift
+    diff -u <(printf '%s\n' "$release_dir/" "${@/#/$release_dir/}" | sort) <(sort <<<"$listing") ||
+        fail "unexpected archive contents (- expected, + found)"
+}
+expect_files "$(tar tzf "$linux_archive")" INSTALL.txt Prismwell_Source.so Prismwell_Effect.so prismwell-render
+expect_files "$(unzip -Z1 "$windows_archive")" INSTALL.txt Prismwell_Source.dll Prismwell_Effect.dll
+cmp -s packaging/INSTALL.txt <(unzip -p "$windows_archive" "$release_dir/INSTALL.txt") ||
+    fail "the Windows archive's INSTALL.txt is not packaging/INSTALL.txt"
+
+echo "== linux archive" >&2
+mkdir "$tmp/linux" "$tmp/out"
+tar xzf "$linux_archive" -C "$tmp/linux"
+linux="$tmp/linux/$release_dir"
+cmp -s packaging/INSTALL.txt "$linux/INSTALL.txt" || fail "the Linux archive's INSTALL.txt is not packaging/INSTALL.txt"
+
+# Nothing points into the build tree, and only libraries of the C++ runtime and
+# the OpenGL driver are needed.
+system_libs=" libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1 ld-linux-x86-64.so.2 libGLX.so.0 libEGL.so.1 libOpenGL.so.0 "
+for f in Prismwell_Source.so Prismwell_Effect.so prismwell-render; do
+    dynamic=$(readelf -d "$linux/$f")
+    ! grep -qE 'RPATH|RUNPATH' <<<"$dynamic" || fail "$f has an RPATH or RUNPATH"
+    for lib in $(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic"); do
+        [[ $system_libs == *" $lib "* ]] || fail "$f needs $lib, which is not a system library"
+    done
+done
+! grep -qF "$PWD/build" "$linux/prismwell-render" || fail "prismwell-render holds a path into the build tree"
+
+# A PNG file was written at $1.
+expect_png() { [[ $(head -c 8 "$1" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "no PNG at $1"; }
+
+render="$linux/prismwell-render"
+# Without --modules the program takes the modules beside it.
+"$render" source --size 64x36 --out "$tmp/out/source.png"
+expect_png "$tmp/out/source.png"
+"$render" --modules "$linux" effect --size 64x36 --out "$tmp/out/effect.png"
+expect_png "$tmp/out/effect.png"
+"$render" --modules "$linux" effect --follow --source-set "Style=Solid" --size 64x36 --set "Apply=Fill" \
+    --out "$tmp/out/follow.png"
+expect_png "$tmp/out/follow.png"
+# At its defaults, and when it finds no source to follow, the effect returns its test card.
+! cmp -s "$tmp/out/effect.png" "$tmp/out/follow.png" || fail "the effect did not follow the source"
+
+# Alone, the program finds no modules: it does not fall back on the build tree.
+mkdir "$tmp/alone"
+cp "$render" "$tmp/alone/"
+if "$tmp/alone/prismwell-render" source --size 64x36 --out "$tmp/out/alone.png" 2>"$tmp/alone.err"; then
+    fail "prismwell-render without modules beside it rendered anyway"
+fi
+grep -q "Prismwell_Source.so not found" "$tmp/alone.err" || fail "unexpected error: $(cat "$tmp/alone.err")"
+[[ ! -e $tmp/out/alone.png ]] || fail "prismwell-render without modules wrote a picture"
+
+echo "== windows archive" >&2
+mkdir "$tmp/windows"
+unzip -q "$windows_archive" -d "$tmp/windows"
+windows="$tmp/windows/$release_dir"
+for check in "Prismwell_Source:PW_GetLinkTable,SetLogCallback,plugMain" "Prismwell_Effect:SetLogCallback,plugMain"; do
+    cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DDLL="$windows/${check%%:*}.dll" -DEXPORTS="${check#*:}" \
+        -P tests/windows/check_dll.cmake
+done
+
+# The Windows tests load the modules by file name from their own folder, as a
+# host loads its plug-ins: copied beside the unpacked DLLs, they load those.
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target pw_windows_test pw_windows_link_test
+cp build/windows/bin/pw_windows_test.exe build/windows/bin/pw_windows_link_test.exe "$windows/"
+source scripts/wine-env.sh
+on_display wine "$windows/pw_windows_test.exe" --gtest_filter='WindowsDeliverables.*' --gtest_brief=1
+on_display wine "$windows/pw_windows_link_test.exe" --gtest_brief=1
+echo "Release archives pass." >&2
