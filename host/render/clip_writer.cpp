@@ -30,24 +30,48 @@ std::string ClipWriter::findFfmpeg() {
         start = end + 1;
     }
     throw failure(
-        "writing .mp4 and .gif clips needs ffmpeg, which is not on PATH (apt-get install ffmpeg); "
+        "writing .mp4, .gif and .mov clips needs ffmpeg, which is not on PATH (apt-get install ffmpeg); "
         "or write numbered PNGs with --out DIR/");
 }
 
-ClipWriter::ClipWriter(const std::string& ffmpeg, const std::string& path, bool gif, uint32_t width, uint32_t height,
-                       double fps) {
+bool keepsAlpha(ClipFormat format) {
+    return format == ClipFormat::HapAlpha || format == ClipFormat::ProRes4444;
+}
+
+ClipWriter::ClipWriter(const std::string& ffmpeg, const std::string& path, ClipFormat format, uint32_t width,
+                       uint32_t height, double fps)
+    : straight_(keepsAlpha(format)) {
     char size[32], rate[32];
     std::snprintf(size, sizeof size, "%ux%u", width, height);
     std::snprintf(rate, sizeof rate, "%.6g", fps);
     std::vector<std::string> args = {ffmpeg,       "-hide_banner", "-loglevel", "error", "-nostdin",    "-y",
                                      "-f",         "rawvideo",     "-pix_fmt",  "rgba",  "-video_size", size,
                                      "-framerate", rate,           "-i",        "pipe:0"};
-    // The frames are premultiplied, which is already "over black" for formats without alpha.
-    if (gif) {
-        args.insert(args.end(), {"-vf", "split[a][b];[a]palettegen[p];[b][p]paletteuse", "-f", "gif"});
-    } else {
-        args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-crf", "18", "-pix_fmt",
-                                 "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
+    // The frames are premultiplied, which is already "over black" for formats
+    // without alpha; those with alpha get straight alpha, as players expect.
+    switch (format) {
+        case ClipFormat::Gif:
+            args.insert(args.end(), {"-vf", "split[a][b];[a]palettegen[p];[b][p]paletteuse", "-f", "gif"});
+            break;
+        case ClipFormat::Mp4:
+            args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-crf", "18",
+                                     "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
+            break;
+        case ClipFormat::Hap:
+        case ClipFormat::HapAlpha:
+        case ClipFormat::HapQ: {
+            const char* texture = format == ClipFormat::Hap        ? "hap"
+                                  : format == ClipFormat::HapAlpha ? "hap_alpha"
+                                                                   : "hap_q";
+            args.insert(args.end(), {"-c:v", "hap", "-format", texture, "-f", "mov"});
+            break;
+        }
+        case ClipFormat::ProRes:
+            args.insert(args.end(), {"-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le", "-f", "mov"});
+            break;
+        case ClipFormat::ProRes4444:
+            args.insert(args.end(), {"-c:v", "prores_ks", "-profile:v", "4", "-pix_fmt", "yuva444p10le", "-f", "mov"});
+            break;
     }
     // "file:" keeps a name that starts with "-" or looks like a protocol a plain file.
     args.push_back("file:" + path);
@@ -78,8 +102,11 @@ ClipWriter::~ClipWriter() {
 }
 
 void ClipWriter::write(const Image& frame) {
-    const uint8_t* p = frame.rgba.data();
-    size_t left = frame.rgba.size();
+    std::vector<uint8_t> straight;
+    if (straight_) straight = straightRgba(frame);
+    const std::vector<uint8_t>& bytes = straight_ ? straight : frame.rgba;
+    const uint8_t* p = bytes.data();
+    size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(pipe_, p, left);
         if (n < 0 && errno == EINTR) continue;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "host/render/clip_writer.h"
@@ -24,11 +26,19 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 class StillSink : public FrameSink {
 public:
     explicit StillSink(std::string path) : path_(std::move(path)) {}
-    void write(const Image& frame) override { writePng(path_, frame); }
+    void write(const Image& frame) override {
+        writePng(path_, frame);
+        written_ = true;
+    }
     std::string finish() override { return path_; }
+    void discard() override {
+        std::error_code ec;
+        if (written_) fs::remove(path_, ec);
+    }
 
 private:
     std::string path_;
+    bool written_ = false;
 };
 
 class SequenceSink : public FrameSink {
@@ -39,42 +49,79 @@ public:
             ++digits_;
         }
         std::error_code ec;
+        created_ = !fs::exists(dir_, ec);
         fs::create_directories(dir_, ec);
         if (ec) throw failure("cannot create " + dir_.string() + ": " + ec.message());
     }
     void write(const Image& frame) override {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%0*lld.png", digits_, static_cast<long long>(written_++));
-        writePng((dir_ / name).string(), frame);
+        writePng(name(written_), frame);
+        ++written_;
     }
     std::string finish() override {
         return std::to_string(written_) + (written_ == 1 ? " frame" : " frames") + " in " + dir_.string() + "/";
     }
+    void discard() override {
+        std::error_code ec;
+        for (int64_t i = 0; i < written_; ++i) fs::remove(name(i), ec);
+        if (created_) fs::remove(dir_, ec);  // only when left empty
+    }
 
 private:
+    std::string name(int64_t frame) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%0*lld.png", digits_, static_cast<long long>(frame));
+        return (dir_ / name).string();
+    }
     fs::path dir_;
     int digits_;
+    bool created_ = false;
     int64_t written_ = 0;
 };
 
+// Written under a temporary name first, so a clip that fails or is refused
+// leaves nothing behind and never half-replaces an earlier one.
 class ClipSink : public FrameSink {
 public:
-    ClipSink(const std::string& ffmpeg, const std::string& path, bool gif, uint32_t w, uint32_t h, double fps)
-        : path_(path), writer_(ffmpeg, path, gif, w, h, fps) {}
+    ClipSink(const std::string& ffmpeg, const std::string& path, ClipFormat format, uint32_t w, uint32_t h, double fps)
+        : path_(path), partial_(path + ".part") {
+        writer_ = std::make_unique<ClipWriter>(ffmpeg, partial_, format, w, h, fps);
+    }
+    ~ClipSink() override { discard(); }
     void write(const Image& frame) override {
-        writer_.write(frame);
+        writer_->write(frame);
         ++written_;
     }
     std::string finish() override {
-        writer_.finish();
+        writer_->finish();
+        writer_.reset();
+        std::error_code ec;
+        fs::rename(partial_, path_, ec);
+        if (ec) throw failure("cannot write " + path_ + ": " + ec.message());
         return path_ + " (" + std::to_string(written_) + (written_ == 1 ? " frame)" : " frames)");
+    }
+    void discard() override {
+        if (!writer_) return;
+        writer_.reset();
+        std::error_code ec;
+        fs::remove(partial_, ec);
     }
 
 private:
     std::string path_;
-    ClipWriter writer_;
+    std::string partial_;
+    std::unique_ptr<ClipWriter> writer_;
     int64_t written_ = 0;
 };
+
+ClipFormat movFormat(const std::string& codec) {
+    const std::string name = codec.empty() ? "hap" : codec;
+    for (size_t i = 0; i < std::size(kMovCodecs); ++i) {
+        if (name == kMovCodecs[i]) return static_cast<ClipFormat>(static_cast<size_t>(ClipFormat::Hap) + i);
+    }
+    std::string names;
+    for (const char* n : kMovCodecs) names += (names.empty() ? "" : ", ") + std::string(n);
+    throw usageError("--codec \"" + codec + "\": no such codec; give one of " + names);
+}
 
 }  // namespace
 
@@ -84,16 +131,26 @@ OutputKind outputKind(const std::string& out) {
     if (endsWith(out, ".png")) return OutputKind::Still;
     if (endsWith(out, ".mp4")) return OutputKind::Mp4;
     if (endsWith(out, ".gif")) return OutputKind::Gif;
-    throw usageError("--out \"" + out + "\": give FILE.png, DIR/, FILE.mp4 or FILE.gif");
+    if (endsWith(out, ".mov")) return OutputKind::Mov;
+    throw usageError("--out \"" + out + "\": give FILE.png, DIR/, FILE.mp4, FILE.gif or FILE.mov");
 }
 
-std::unique_ptr<FrameSink> openSink(const std::string& out, uint32_t width, uint32_t height, double fps,
-                                    int64_t frameCount) {
+void checkCodec(const std::string& out, const std::string& codec) {
+    if (codec.empty()) return;
+    movFormat(codec);
+    if (outputKind(out) != OutputKind::Mov) {
+        throw usageError("--codec " + codec + " writes QuickTime clips: give --out FILE.mov, not " + out);
+    }
+}
+
+std::unique_ptr<FrameSink> openSink(const std::string& out, const std::string& codec, uint32_t width, uint32_t height,
+                                    double fps, int64_t frameCount) {
+    checkCodec(out, codec);
     switch (outputKind(out)) {
         case OutputKind::Still:
             if (frameCount != 1) {
                 throw usageError("--out " + out + " holds one picture but " + std::to_string(frameCount) +
-                                 " frames were asked for: write them to DIR/, FILE.mp4 or FILE.gif");
+                                 " frames were asked for: write them to DIR/, FILE.mp4, FILE.gif or FILE.mov");
             }
             return std::make_unique<StillSink>(out);
         case OutputKind::Sequence: {
@@ -102,9 +159,20 @@ std::unique_ptr<FrameSink> openSink(const std::string& out, uint32_t width, uint
             return std::make_unique<SequenceSink>(dir, frameCount);
         }
         case OutputKind::Mp4:
-        case OutputKind::Gif: {
-            const bool gif = outputKind(out) == OutputKind::Gif;
-            return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, gif, width, height, fps);
+            return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, ClipFormat::Mp4, width, height, fps);
+        case OutputKind::Gif:
+            return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, ClipFormat::Gif, width, height, fps);
+        case OutputKind::Mov: {
+            const ClipFormat format = movFormat(codec);
+            const bool hap = format == ClipFormat::Hap || format == ClipFormat::HapAlpha || format == ClipFormat::HapQ;
+            // Padding would put a band into every VJ loop: the size is the user's to choose.
+            if (hap && (width % 4 != 0 || height % 4 != 0)) {
+                auto near = [](uint32_t v) { return std::to_string(std::max(4u, (v + 2) / 4 * 4)); };
+                throw usageError("HAP takes sizes in multiples of 4, not " + std::to_string(width) + "x" +
+                                 std::to_string(height) + ": give e.g. --size " + near(width) + "x" + near(height) +
+                                 ", or --codec prores");
+            }
+            return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, format, width, height, fps);
         }
     }
     throw usageError("--out " + out);

@@ -16,6 +16,18 @@ Image Image::filled(uint32_t width, uint32_t height, host::Rgba8 colour) {
     return image;
 }
 
+std::vector<uint8_t> straightRgba(const Image& image) {
+    std::vector<uint8_t> straight = image.rgba;
+    for (size_t i = 0; i < straight.size(); i += 4) {
+        const unsigned a = straight[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (size_t c = 0; c < 3; ++c) {
+            straight[i + c] = static_cast<uint8_t>(std::min(255u, (straight[i + c] * 255u + a / 2) / a));
+        }
+    }
+    return straight;
+}
+
 namespace {
 
 std::vector<uint8_t> flipRows(const std::vector<uint8_t>& rows, uint32_t width, uint32_t height) {

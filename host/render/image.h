@@ -21,6 +21,8 @@ struct Image {
 
 // What a plug-in drew into a target.
 Image readTarget(const host::RenderTarget& target);
+// The pixels with straight alpha, as files with an alpha channel keep them.
+std::vector<uint8_t> straightRgba(const Image& image);
 // The rows bottom-up, as an InputTexture takes them.
 std::vector<uint8_t> bottomUpRows(const Image& image);
 

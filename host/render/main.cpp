@@ -2,7 +2,7 @@
 // the real modules through the headless host and renders stills, numbered
 // PNGs, beat-locked clips and contact sheets, or lists the parameters.
 //
-//   prismwell-render source [--set NAME=VALUE]... --out FILE.png|DIR/|FILE.mp4|FILE.gif
+//   prismwell-render source [--set NAME=VALUE]... --out FILE.png|DIR/|FILE.mp4|FILE.gif|FILE.mov
 //   prismwell-render effect [--input FILE.png] [--follow [--source-set NAME=VALUE]...] ...
 //   prismwell-render params [source|effect] [--markdown] [--out FILE]
 //   prismwell-render gallery --out DIR
@@ -63,8 +63,12 @@ CLI::App* addRenderCommand(CLI::App& app, Plugin plugin, RenderOptions& o) {
     cmd->add_option("--time", o.request.time, "seconds: the first written frame's time (default 0)");
     CLI::Option* frames = cmd->add_option("--frames", o.frames, "number of frames to write (default 1)");
     cmd->add_option("--bars", o.bars, "write exactly N bars at the BPM")->excludes(frames);
-    cmd->add_option("--out", o.request.out, "FILE.png (one still), DIR/ (numbered PNGs), FILE.mp4 or FILE.gif")
+    cmd->add_option("--out", o.request.out,
+                    "FILE.png (one still), DIR/ (numbered PNGs), FILE.mp4, FILE.gif or FILE.mov")
         ->required();
+    cmd->add_option("--codec", o.request.codec,
+                    "for FILE.mov: hap (default), hap-alpha, hap-q, prores (422 HQ) or prores-4444 (with alpha)");
+    cmd->add_flag("--loop", o.request.loop, "with --bars: refuse to write a clip that would not loop seamlessly");
     return cmd;
 }
 

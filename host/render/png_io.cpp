@@ -24,14 +24,7 @@ Image readPng(const std::string& path) {
 }
 
 void writePng(const std::string& path, const Image& image) {
-    std::vector<uint8_t> straight = image.rgba;
-    for (size_t i = 0; i < straight.size(); i += 4) {
-        const unsigned a = straight[i + 3];
-        if (a == 0 || a == 255) continue;
-        for (size_t c = 0; c < 3; ++c) {
-            straight[i + c] = static_cast<uint8_t>(std::min(255u, (straight[i + c] * 255u + a / 2) / a));
-        }
-    }
+    const std::vector<uint8_t> straight = straightRgba(image);
     const int stride = static_cast<int>(image.width * 4);
     if (stbi_write_png(path.c_str(), static_cast<int>(image.width), static_cast<int>(image.height), 4, straight.data(),
                        stride) == 0) {

@@ -5,6 +5,7 @@
 #include "host/render/command_error.h"
 #include "host/render/frame_sink.h"
 #include "host/render/layer_stack.h"
+#include "host/render/loop_check.h"
 #include "host/render/png_io.h"
 #include "host/render/progress.h"
 #include "host/render/session.h"
@@ -40,6 +41,19 @@ void warn(const std::string& text) {
     std::fprintf(stderr, "prismwell-render: %s\n", text.c_str());
 }
 
+// Beyond this (of 255) the frame after the clip is not its first: a looped clip would jump.
+constexpr int kLoopTolerance = 2;
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string barsText(int64_t bars) {
+    return std::to_string(bars) + (bars == 1 ? " bar" : " bars");
+}
+
 }  // namespace
 
 void runRender(const RenderRequest& request) {
@@ -47,7 +61,9 @@ void runRender(const RenderRequest& request) {
     // Everything the user typed is checked before anything is written.
     const FrameSpan span = frameSpan(request.timing, request.time, request.frames, request.bars);
     outputKind(request.out);
+    checkCodec(request.out, request.codec);
     if (!request.sourceSettings.empty() && !request.follow) throw usageError("--source-set needs --follow");
+    if (request.loop && !request.bars) throw usageError("--loop needs --bars N: a loop is a whole number of bars");
 
     std::vector<Plugin> plugins;
     if (request.follow) plugins.push_back(Plugin::Source);
@@ -78,8 +94,29 @@ void runRender(const RenderRequest& request) {
     }
     if (effect && !picture) picture = testCard(width, height);
 
+    // What keeps a clip of whole bars from coming round, known before rendering.
+    std::vector<std::string> loopNotes;
+    if (request.bars) {
+        const LoopLayer output{&main, &settings};
+        const LoopLayer followed{request.follow ? session.module(Plugin::Source).get() : nullptr, &sourceSettings};
+        loopNotes = freeRunningClocks(output, request.follow ? &followed : nullptr);
+        if (span.barRounded) {
+            loopNotes.insert(loopNotes.begin(),
+                             "a bar at " + number(request.timing.bpm) + " BPM falls between frames at " +
+                                 number(request.timing.fps) +
+                                 " fps: choose a BPM and fps with whole frames to the bar (e.g. --bpm 120 --fps 60)");
+        }
+        for (std::string& line : loopNotes) line = "no seamless loop: " + line;
+    }
     if (!span.note.empty()) warn(span.note);
-    std::unique_ptr<FrameSink> sink = openSink(request.out, width, height, request.timing.fps, span.count);
+    if (request.loop && !loopNotes.empty()) {
+        std::string message;
+        for (const std::string& line : loopNotes) message += (message.empty() ? "" : "\n") + line;
+        throw usageError(message + "\n--loop writes nothing that would not loop");
+    }
+    for (const std::string& line : loopNotes) warn(line);
+    std::unique_ptr<FrameSink> sink =
+        openSink(request.out, request.codec, width, height, request.timing.fps, span.count);
 
     std::optional<host::InputTexture> input;
     if (picture) {
@@ -97,15 +134,36 @@ void runRender(const RenderRequest& request) {
         if (input) inputs.push_back(&input->desc());
         stack.add(session.module(request.plugin), std::move(settings), inputs, true);
 
-        Progress progress(span.count, "frames");
-        for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
-            const bool drawn = frame >= span.first;
-            stack.run(frame, drawn);
-            if (!drawn) continue;
-            sink->write(stack.picture());
-            progress.advance();
+        std::optional<Image> first;
+        {
+            Progress progress(span.count, "frames");
+            for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
+                const bool drawn = frame >= span.first;
+                stack.run(frame, drawn);
+                if (!drawn) continue;
+                Image drawnFrame = stack.picture();
+                sink->write(drawnFrame);
+                if (frame == span.first && request.bars) first = std::move(drawnFrame);
+                progress.advance();
+            }
         }
         for (const std::string& line : stack.overridden()) warn(line);
+        // The frame that would follow the clip: where a loop starts again.
+        if (first && loopNotes.empty()) {
+            stack.run(span.first + span.count, true);
+            const int difference = largestDifference(*first, stack.picture());
+            if (difference > kLoopTolerance) {
+                const std::string note = "no seamless loop: the frame after " + barsText(*request.bars) +
+                                         " differs from the first by up to " + std::to_string(difference) +
+                                         "/255; the pattern takes longer to come round (more bars, or a shorter "
+                                         "BPM Sync, will close it)";
+                if (request.loop) {
+                    sink->discard();
+                    throw usageError(note + "\n--loop writes nothing that would not loop");
+                }
+                warn(note);
+            }
+        }
     }
     input.reset();
     std::printf("wrote %s\n", sink->finish().c_str());

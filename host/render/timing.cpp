@@ -45,6 +45,7 @@ FrameSpan frameSpan(const Timing& timing, double startTime, std::optional<int64_
         span.count = std::max<int64_t>(1, std::llround(exact));
         if (std::fabs(exact - static_cast<double>(span.count)) > 1e-6) {
             // The nearest whole frame count keeps a looped clip within half a frame of the bar.
+            span.barRounded = true;
             if (!span.note.empty()) span.note += "\n";
             span.note += std::to_string(*bars) + (*bars == 1 ? " bar" : " bars") + " at " + number(timing.bpm) +
                          " BPM is " + number(exact) + " frames at " + number(timing.fps) + " fps: writing " +

@@ -24,7 +24,8 @@ struct Timing {
 struct FrameSpan {
     int64_t first = 0;
     int64_t count = 1;
-    std::string note;  // how a time or a bar length that falls between frames was rounded
+    std::string note;         // how a time or a bar length that falls between frames was rounded
+    bool barRounded = false;  // the bars' length was rounded to whole frames
 };
 
 // Throws a usage CommandError for values out of range.

@@ -35,7 +35,12 @@ TEST(RenderErrors, BadRequestsExplainThemselvesAndWriteNothing) {
         {"fps", {"source", "--fps", "0", "--frames", "2"}, "--fps"},
         {"missing input picture", {"effect", "--input", "/nonexistent/in.png"}, "cannot read /nonexistent/in.png"},
         {"many frames into one still", {"source", "--frames", "3"}, "holds one picture", "still.png"},
-        {"unknown output kind", {"source"}, "FILE.png, DIR/, FILE.mp4 or FILE.gif", "clip.avi"},
+        {"unknown output kind", {"source"}, "FILE.png, DIR/, FILE.mp4, FILE.gif or FILE.mov", "clip.avi"},
+        {"codec for an MP4", {"source", "--codec", "hap", "--frames", "2"}, "give --out FILE.mov", "clip.mp4"},
+        {"codec for PNGs", {"source", "--codec", "prores", "--frames", "2"}, "give --out FILE.mov"},
+        {"unknown codec", {"source", "--codec", "h264", "--frames", "2"}, "hap, hap-alpha, hap-q", "clip.mov"},
+        {"HAP at a size it cannot take", {"source", "--size", "63x35", "--frames", "2"}, "--size 64x36", "clip.mov"},
+        {"loop without bars", {"source", "--loop", "--frames", "2"}, "--loop needs --bars", "clip.mov"},
         {"unknown option", {"source", "--colour", "red"}, "--colour"},
     };
     for (const BadRequest& c : cases) {

@@ -1,0 +1,167 @@
+// QuickTime clips for VJ hosts and loops of whole bars: what ffprobe and
+// ffmpeg read back from the files the command wrote.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/render/command_run.h"
+
+namespace {
+
+using pwtest::readPicture;
+using pwtest::runRender;
+using pwtest::ScratchDir;
+
+std::string probe(const std::string& file) {
+    const pwtest::CommandResult run =
+        pwtest::runProgram("/usr/bin/ffprobe",
+                           {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                            "stream=codec_name,width,height,nb_read_frames,pix_fmt", "-of", "csv=p=0", "file:" + file});
+    return run.out;
+}
+
+// One decoded frame as an RGBA picture (frame 0 is the first).
+pwtest::Picture decodedFrame(const std::string& clip, int frame, const std::string& png) {
+    const pwtest::CommandResult run =
+        pwtest::runProgram("/usr/bin/ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", "file:" + clip, "-vf",
+                                               "select=eq(n\\," + std::to_string(frame) + ")", "-frames:v", "1",
+                                               "-pix_fmt", "rgba", "file:" + png});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return readPicture(png);
+}
+
+// Mean absolute difference of the colour channels, 0..255.
+double meanDifference(const pwtest::Picture& a, const pwtest::Picture& b) {
+    EXPECT_EQ(a.rgba.size(), b.rgba.size());
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 255.0;
+    double sum = 0.0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) {
+        if (i % 4 != 3) sum += std::abs(a.rgba[i] - b.rgba[i]);
+    }
+    return sum / static_cast<double>(a.rgba.size() / 4 * 3);
+}
+
+TEST(RenderLoops, MovCodecsKeepSizeFramesAndAlpha) {
+    struct Case {
+        const char* codec;  // "" for the default
+        const char* plugin;
+        const char* size;
+        const char* probe;  // ffprobe's codec,width,height,pix_fmt,frames
+        bool alpha;         // the effect's test card has a transparent corner
+    };
+    const Case cases[] = {
+        {"", "source", "64x36", "hap,64,36,rgb0,12", false},
+        {"hap", "source", "64x36", "hap,64,36,rgb0,12", false},
+        {"hap-alpha", "effect", "64x36", "hap,64,36,rgba,12", true},
+        {"hap-q", "source", "32x16", "hap,32,16,rgb0,12", false},
+        {"prores", "source", "63x35", "prores,63,35,yuv422p10le,12", false},
+        {"prores-4444", "effect", "64x36", "prores,64,36,yuva444p12le,12", true},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args = {c.plugin, "--frames", "12", "--size", c.size, "--out", dir / "loop.mov"};
+        if (*c.codec != '\0') args.insert(args.end(), {"--codec", c.codec});
+        const pwtest::CommandResult run = runRender(args);
+        ASSERT_EQ(run.exitCode, 0) << c.codec << "\n" << run.err;
+        EXPECT_EQ(probe(dir / "loop.mov"), std::string(c.probe) + "\n") << c.codec;
+
+        const pwtest::Picture first = decodedFrame(dir / "loop.mov", 0, dir / "first.png");
+        ASSERT_GT(first.width, 0) << c.codec;
+        int clear = 0, opaque = 0;
+        for (size_t i = 3; i < first.rgba.size(); i += 4) {
+            clear += first.rgba[i] < 16 ? 1 : 0;
+            opaque += first.rgba[i] > 240 ? 1 : 0;
+        }
+        EXPECT_EQ(clear > 0, c.alpha) << c.codec << ": transparent pixels";
+        EXPECT_GT(opaque, 0) << c.codec;
+    }
+}
+
+TEST(RenderLoops, TheFrameAfterTheLastIsTheFirst) {
+    // Gradient moves a quarter of its ramp a phase unit and its mirrored ramp
+    // comes round after 8: BPM Sync 1/2 Beat makes that one bar (2 s at 120 BPM).
+    struct Case {
+        const char* codec;
+        double error;  // the codec's mean error on this picture, of 255
+    };
+    const Case cases[] = {{"hap", 4.0}, {"hap-q", 3.0}, {"prores", 1.5}, {"prores-4444", 1.5}};
+    const std::vector<std::string> style = {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1/2 Beat",
+                                            "--bpm",  "120",   "--fps",          "24",    "--size",
+                                            "64x32"};
+    ScratchDir dir;
+    auto still = [&](const std::string& time) {
+        std::vector<std::string> args = style;
+        args.insert(args.end(), {"--time", time, "--out", dir / ("t" + time + ".png")});
+        const pwtest::CommandResult run = runRender(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return readPicture(dir / ("t" + time + ".png"));
+    };
+    const pwtest::Picture afterLoop = still("2"), halfway = still("1");
+    for (const Case& c : cases) {
+        const std::string clip = dir / (std::string(c.codec) + ".mov");
+        std::vector<std::string> args = style;
+        args.insert(args.end(), {"--bars", "1", "--loop", "--codec", c.codec, "--out", clip});
+        const pwtest::CommandResult run = runRender(args);
+        ASSERT_EQ(run.exitCode, 0) << c.codec << "\n" << run.err;
+        EXPECT_EQ(run.err.find("no seamless loop"), std::string::npos) << run.err;
+        EXPECT_EQ(probe(clip), std::string(c.codec[0] == 'h' ? "hap,64,32," : "prores,64,32,") +
+                                   (c.codec == std::string("hap")      ? "rgb0"
+                                    : c.codec == std::string("hap-q")  ? "rgb0"
+                                    : c.codec == std::string("prores") ? "yuv422p10le"
+                                                                       : "yuva444p12le") +
+                                   ",48\n");
+        const pwtest::Picture first = decodedFrame(clip, 0, dir / (std::string(c.codec) + "-first.png"));
+        EXPECT_LE(meanDifference(first, afterLoop), c.error) << c.codec << ": the loop jumps";
+        // The comparison tells frames apart: half a bar on, the ramp has moved.
+        EXPECT_GT(meanDifference(first, halfway), 4.0 * c.error) << c.codec;
+    }
+}
+
+TEST(RenderLoops, SettingsThatCannotLoopSaySoAndLoopRefusesThem) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"free-running Speed", {"source", "--set", "Style=Gradient"}, "Speed x1.00 with BPM Sync Off"},
+        {"bar between frames",
+         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1/2 Beat", "--bpm", "128", "--fps", "30"},
+         "falls between frames"},
+        {"free-running Spin",
+         {"source", "--set", "Style=Angular", "--set", "Speed=0", "--set", "Spin=0.8"},
+         "Spin with BPM Sync Off"},
+        {"pattern longer than the clip",
+         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Bar"},
+         "the frame after 1 bar differs from the first"},
+        {"effect's Hue Run", {"effect", "--set", "Hue Run=0.5"}, "Hue Run x"},
+        {"effect's Own Style",
+         {"effect", "--set", "Source Color=Own Style", "--set", "Style=Radial"},
+         "the effect's Own Style: Speed"},
+        {"effect's map run", {"effect", "--set", "Map Mode=Palette Run"}, "Map Speed x1.00 with Map BPM Sync Off"},
+        {"followed source", {"effect", "--follow"}, "the followed source's Speed"},
+    };
+    for (const Case& c : cases) {
+        for (const char* out : {"clip.mov", "frames/"}) {
+            ScratchDir dir;
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--size", "16x16", "--bars", "1", "--out", dir / out});
+            const pwtest::CommandResult noted = runRender(args);
+            EXPECT_EQ(noted.exitCode, 0) << c.what << "\n" << noted.err;
+            EXPECT_NE(noted.err.find(c.note), std::string::npos) << c.what << ": message was\n" << noted.err;
+            EXPECT_FALSE(dir.empty()) << c.what;
+
+            ScratchDir refusedDir;
+            args.back() = refusedDir / out;
+            args.push_back("--loop");
+            const pwtest::CommandResult refused = runRender(args);
+            EXPECT_EQ(refused.exitCode, 2) << c.what << "\n" << refused.err;
+            EXPECT_NE(refused.err.find(c.note), std::string::npos) << c.what << ": message was\n" << refused.err;
+            EXPECT_TRUE(refusedDir.empty()) << c.what << " " << out << ": something was left behind";
+        }
+    }
+}
+
+}  // namespace
