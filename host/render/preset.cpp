@@ -102,7 +102,8 @@ Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered
         }
         if (!plugin || !value.is_object()) {
             std::string hint;
-            for (const std::string& m : closeMatches(key, {"source", "effect"})) hint += " Did you mean " + quoted(m) + "?";
+            for (const std::string& m : closeMatches(key, {"source", "effect"}))
+                hint += " Did you mean " + quoted(m) + "?";
             throw usageError(where + quoted(key) + ": not a plug-in section." + hint + sectionsHint());
         }
         if (std::find(rendered.begin(), rendered.end(), *plugin) == rendered.end()) {
@@ -152,7 +153,8 @@ std::string presetText(const std::vector<PluginSettings>& plugins) {
             if (done.count(p.index) != 0 || (last.count(p.index) == 0 && p.type != ffgl::kParamHue)) continue;
             if (p.type == ffgl::kParamHue) {
                 std::vector<const host::ParamInfo*> colour = {&p};
-                for (const char* suffix : {"_Sat", "_Bri", "_Alpha"}) colour.push_back(module.findParam(p.name + suffix));
+                for (const char* suffix : {"_Sat", "_Bri", "_Alpha"})
+                    colour.push_back(module.findParam(p.name + suffix));
                 std::vector<const host::ParamInfo*> changed;
                 size_t place = 0;
                 for (const host::ParamInfo* c : colour) {
@@ -162,13 +164,15 @@ std::string presetText(const std::vector<PluginSettings>& plugins) {
                     if (last.count(c->index) != 0) place = std::max(place, last[c->index]);
                 }
                 if (changed.empty()) continue;
-                if (colour[1] != nullptr && colour[2] != nullptr && (colour[3] == nullptr || value(*colour[3]) == 1.0f)) {
+                if (colour[1] != nullptr && colour[2] != nullptr &&
+                    (colour[3] == nullptr || value(*colour[3]) == 1.0f)) {
                     if (std::optional<std::string> hex = hexColour(value(p), value(*colour[1]), value(*colour[2]))) {
                         entries.emplace_back(place, p.name, *hex);
                         continue;
                     }
                 }
-                for (const host::ParamInfo* c : changed) entries.emplace_back(last[c->index], c->name, number(value(*c)));
+                for (const host::ParamInfo* c : changed)
+                    entries.emplace_back(last[c->index], c->name, number(value(*c)));
                 continue;
             }
             done.insert(p.index);

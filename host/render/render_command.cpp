@@ -67,6 +67,8 @@ void runRender(const RenderRequest& request) {
     const host::Module& main = *session.module(request.plugin);
     std::vector<host::ParamChange> settings = settingsOf(request.plugin, request.settings, "--set");
     std::vector<host::ParamChange> sourceSettings;
+    // Saved without the Source Color --follow adds: --follow sets it again from the saved source's link.
+    const std::vector<host::ParamChange> chosen = settings;
     if (request.follow) {
         const host::Module& source = *session.module(Plugin::Source);
         sourceSettings = settingsOf(Plugin::Source, request.sourceSettings, "--source-set");
@@ -82,7 +84,7 @@ void runRender(const RenderRequest& request) {
     if (!request.savePreset.empty()) {
         std::vector<PluginSettings> saved;
         if (request.follow) saved.push_back({Plugin::Source, session.module(Plugin::Source).get(), sourceSettings});
-        saved.push_back({request.plugin, &main, settings});
+        saved.push_back({request.plugin, &main, chosen});
         savedPreset = presetText(saved);
     }
 

@@ -46,7 +46,10 @@ TEST(RenderPresets, BadPresetsNameFileAndKeyAndWriteNothing) {
         {"number for an option", {"source"}, R"({"Style": 3})", {"\"Style\" has no option \"3\""}},
         {"short colour", {"source"}, R"({"Color A": "#12345"})", {"\"Color A\"", "#RRGGBB"}},
         {"misspelt section", {"effect"}, R"({"efect": {"Apply": "Hue"}})", {"\"efect\"", "Did you mean \"effect\"?"}},
-        {"source section without --follow", {"effect"}, R"({"source": {"Style": "Solid"}})", {"\"source\"", "--follow"}},
+        {"source section without --follow",
+         {"effect"},
+         R"({"source": {"Style": "Solid"}})",
+         {"\"source\"", "--follow"}},
         {"effect section for the source", {"source"}, R"({"effect": {"Apply": "Hue"}})", {"\"effect\""}},
         {"followed source's name",
          {"effect", "--follow"},
@@ -69,8 +72,8 @@ TEST(RenderPresets, BadPresetsNameFileAndKeyAndWriteNothing) {
     }
 
     ScratchDir out;
-    const pwtest::CommandResult missing =
-        runRender({"source", "--preset", out / "none.json", "--save-preset", out / "saved.json", "--out", out / "x.png"});
+    const pwtest::CommandResult missing = runRender(
+        {"source", "--preset", out / "none.json", "--save-preset", out / "saved.json", "--out", out / "x.png"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find(out / "none.json"), std::string::npos) << missing.err;
     EXPECT_TRUE(out.empty());
@@ -78,8 +81,8 @@ TEST(RenderPresets, BadPresetsNameFileAndKeyAndWriteNothing) {
 
 struct RoundTrip {
     const char* what;
-    std::vector<std::string> args;  // the first render's command and settings
-    const char* saved;              // the preset it saves
+    std::vector<std::string> args;   // the first render's command and settings
+    const char* saved;               // the preset it saves
     std::vector<std::string> again;  // the second render's command, before --preset
 };
 
@@ -102,7 +105,7 @@ TEST(RenderPresets, ASavedPresetRendersTheSamePicture) {
 }
 )json",
          {"source"}},
-        {"the effect following a source: both sections, Source Color as --follow set it",
+        {"the effect following a source: both sections, without the Source Color --follow sets",
          {"effect", "--follow", "--source-set", "Style=Angular", "--source-set", "Link=B", "--set", "Apply=Hue",
           "--set", "Source Mix=0.75"},
          R"json({
@@ -111,7 +114,6 @@ TEST(RenderPresets, ASavedPresetRendersTheSamePicture) {
     "Link": "B"
   },
   "effect": {
-    "Source Color": "Follow B",
     "Apply": "Hue",
     "Source Mix": 0.75
   }
@@ -158,7 +160,8 @@ TEST(RenderPresets, SetWinsOverThePreset) {
         const pwtest::CommandResult run = runRender(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
-    EXPECT_EQ(readText(dir / "saved.json"), "{\n  \"source\": {\n    \"Palette\": \"Fire\",\n    \"Style\": \"Radial\"\n  }\n}\n");
+    EXPECT_EQ(readText(dir / "saved.json"),
+              "{\n  \"source\": {\n    \"Palette\": \"Fire\",\n    \"Style\": \"Radial\"\n  }\n}\n");
     const pwtest::Picture preset = readPicture(dir / "preset.png"), set = readPicture(dir / "set.png"),
                           solid = readPicture(dir / "solid.png");
     ASSERT_EQ(preset.width, 64);
