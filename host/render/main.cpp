@@ -49,6 +49,9 @@ CLI::App* addRenderCommand(CLI::App& app, Plugin plugin, RenderOptions& o) {
                     "NAME=VALUE by the parameter's exact name: a number 0..1, an option label, on/off, or #RRGGBB "
                     "on a colour (repeatable)")
         ->allow_extra_args(false);
+    cmd->add_option("--preset", o.request.preset, "FILE.json: saved settings, applied before --set");
+    cmd->add_option("--save-preset", o.request.savePreset,
+                    "FILE.json: write every parameter left off its default, for --preset");
     cmd->add_option("--size", o.size,
                     "WIDTHxHEIGHT (default 1280x720" + std::string(effect ? ", or --input's size)" : ")"));
     if (effect) {

@@ -7,6 +7,7 @@
 #include "host/render/layer_stack.h"
 #include "host/render/loop_check.h"
 #include "host/render/png_io.h"
+#include "host/render/preset.h"
 #include "host/render/progress.h"
 #include "host/render/session.h"
 #include "host/render/settings.h"
@@ -68,19 +69,39 @@ void runRender(const RenderRequest& request) {
     std::vector<Plugin> plugins;
     if (request.follow) plugins.push_back(Plugin::Source);
     plugins.push_back(request.plugin);
+    const std::optional<Preset> preset =
+        request.preset.empty() ? std::nullopt : std::optional<Preset>(Preset::read(request.preset, plugins));
     Session session(plugins, request.modulesDir);
+    // The preset's settings go first, so --set wins.
+    auto settingsOf = [&](Plugin plugin, const std::vector<std::string>& typed, const std::string& flag) {
+        const host::Module& module = *session.module(plugin);
+        std::vector<host::ParamChange> out =
+            preset ? preset->settings(plugin, module) : std::vector<host::ParamChange>{};
+        for (host::ParamChange& c : parseSettings(module, typed, flag)) out.push_back(std::move(c));
+        return out;
+    };
     const host::Module& main = *session.module(request.plugin);
-    std::vector<host::ParamChange> settings = parseSettings(main, request.settings, "--set");
+    std::vector<host::ParamChange> settings = settingsOf(request.plugin, request.settings, "--set");
     std::vector<host::ParamChange> sourceSettings;
+    // Saved without the Source Color --follow adds: --follow sets it again from the saved source's link.
+    const std::vector<host::ParamChange> chosen = settings;
     if (request.follow) {
         const host::Module& source = *session.module(Plugin::Source);
-        sourceSettings = parseSettings(source, request.sourceSettings, "--source-set");
+        sourceSettings = settingsOf(Plugin::Source, request.sourceSettings, "--source-set");
         if (!setsParam(main, settings, "Source Color")) {
             const std::string follow = "Follow " + linkLabel(source, sourceSettings);
             for (host::ParamChange& c : parseSettings(main, {"Source Color=" + follow}, "--follow")) {
                 settings.insert(settings.begin(), std::move(c));
             }
         }
+    }
+
+    std::string savedPreset;
+    if (!request.savePreset.empty()) {
+        std::vector<PluginSettings> saved;
+        if (request.follow) saved.push_back({Plugin::Source, session.module(Plugin::Source).get(), sourceSettings});
+        saved.push_back({request.plugin, &main, chosen});
+        savedPreset = presetText(saved);
     }
 
     std::optional<Image> picture;
@@ -167,6 +188,10 @@ void runRender(const RenderRequest& request) {
     }
     input.reset();
     std::printf("wrote %s\n", sink->finish().c_str());
+    if (!request.savePreset.empty()) {
+        writePreset(request.savePreset, savedPreset);
+        std::printf("wrote %s\n", request.savePreset.c_str());
+    }
 }
 
 }  // namespace pw::render

@@ -15,6 +15,8 @@ namespace pw::render {
 struct RenderRequest {
     Plugin plugin = Plugin::Source;
     std::vector<std::string> settings;                  // --set
+    std::string preset;                                 // --preset, applied before --set
+    std::string savePreset;                             // --save-preset
     std::vector<std::string> sourceSettings;            // --source-set (with --follow)
     std::optional<std::pair<uint32_t, uint32_t>> size;  // --size; default 1280x720, or the --input picture's
     std::string input;                                  // --input (effect)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <variant>
 
@@ -164,6 +165,32 @@ void parseOne(const host::Module& module, const std::string& setting, const std:
 }
 
 }  // namespace
+
+std::optional<std::string> hexColour(float hue, float saturation, float brightness) {
+    // Back to 8-bit RGB, then kept only if --set's own conversion gives the same three values.
+    const float h = hue * 6.0f;
+    const float f = h - std::floor(h);
+    const float p = brightness * (1.0f - saturation);
+    const float q = brightness * (1.0f - saturation * f);
+    const float t = brightness * (1.0f - saturation * (1.0f - f));
+    const float v = brightness;
+    float rgb[3];
+    switch (static_cast<int>(h) % 6) {
+        case 0: rgb[0] = v, rgb[1] = t, rgb[2] = p; break;
+        case 1: rgb[0] = q, rgb[1] = v, rgb[2] = p; break;
+        case 2: rgb[0] = p, rgb[1] = v, rgb[2] = t; break;
+        case 3: rgb[0] = p, rgb[1] = q, rgb[2] = v; break;
+        case 4: rgb[0] = t, rgb[1] = p, rgb[2] = v; break;
+        default: rgb[0] = v, rgb[1] = p, rgb[2] = q; break;
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(std::lround(rgb[0] * 255.0f)),
+                  static_cast<unsigned>(std::lround(rgb[1] * 255.0f)),
+                  static_cast<unsigned>(std::lround(rgb[2] * 255.0f)));
+    const std::optional<Hsv> back = parseHexColour(text);
+    if (!back || back->h != hue || back->s != saturation || back->v != brightness) return std::nullopt;
+    return std::string(text);
+}
 
 std::vector<std::string> closeMatches(const std::string& typed, const std::vector<std::string>& candidates) {
     const std::string t = lower(typed);

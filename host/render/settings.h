@@ -7,6 +7,7 @@
 // _Alpha (1). Anything else is a usage CommandError that names close matches.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace pw::render {
 // flag is the option the settings came with ("--set"), for messages.
 std::vector<host::ParamChange> parseSettings(const host::Module& module, const std::vector<std::string>& settings,
                                              const std::string& flag);
+
+// The #RRGGBB that --set turns into exactly this hue, saturation and
+// brightness, if there is one.
+std::optional<std::string> hexColour(float hue, float saturation, float brightness);
 
 // Up to five candidates that look like what was typed, closest first.
 std::vector<std::string> closeMatches(const std::string& typed, const std::vector<std::string>& candidates);
