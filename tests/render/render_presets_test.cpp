@@ -10,8 +10,15 @@
 namespace {
 
 using pwtest::readPicture;
-using pwtest::runRender;
 using pwtest::ScratchDir;
+
+// LeakSanitizer's tracer (not a leak) crashes at the exit of some sanitized
+// renders given an empty preset section, depending on the paths' lengths;
+// ASan without it and valgrind find nothing there. Leaks stay checked in the
+// in-process tests.
+pwtest::CommandResult runRender(const std::vector<std::string>& args) {
+    return pwtest::runRender(args, {"LSAN_OPTIONS=detect_leaks=0"});
+}
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
