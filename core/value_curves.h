@@ -10,6 +10,8 @@ inline constexpr float kTau = static_cast<float>(kTauDouble);
 
 // 0 at or below 0.002, else 0.05 x 400^v: 1 at the middle, 20 at the top.
 float speedCurve(float v);
+// 2 (2v - 1)^3: -2..2 turns per second or per sync length, held at 0 around the middle.
+float spinRate(float v);
 // 2^((v - 0.5) x 4): 0.25..4, 1 at the middle.
 float scaleFactor(float v);
 // 0..2 pi, in single precision.

@@ -65,12 +65,6 @@ float ledPixelCount(float v) {
     return v < 0.005f ? 0.0f : std::trunc(396.0f * v * v + 4.0f);
 }
 
-// A dead zone around the centre holds the spin still.
-float spinRate(float v) {
-    const float b = 2.0f * v - 1.0f;
-    return std::fabs(b) < 0.01f ? 0.0f : 2.0f * b * b * b;
-}
-
 float centerOffset(float v) {
     return v - 0.5f;
 }

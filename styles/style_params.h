@@ -53,7 +53,6 @@ float countForStyle(Style style, float v);  // a whole number
 float bandsFactor(float v);                 // 0.125..8
 float gapAmount(float v);                   // 0..0.9
 float ledPixelCount(float v);               // 0, or 4..400
-float spinRate(float v);                    // -2..2 turns per second or per sync length
 float centerOffset(float v);                // -0.5..0.5
 
 // Labels of the style's palette option: the custom entry, then every palette.

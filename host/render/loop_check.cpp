@@ -39,11 +39,6 @@ std::string speedText(float factor) {
     return text;
 }
 
-// The spin's dead zone around the centre, as the plug-ins hold it.
-bool spins(float v) {
-    return std::fabs(2.0f * v - 1.0f) >= 0.01f;
-}
-
 // The style clock of a source, or of the effect's style block (who names it in messages).
 void styleClock(const LoopLayer& layer, const std::string& who, std::vector<std::string>& out) {
     if (labelOf(layer, "BPM Sync") != "Off") return;
@@ -55,7 +50,7 @@ void styleClock(const LoopLayer& layer, const std::string& who, std::vector<std:
     // Only the styles that turn read the spin.
     const bool turns = style == "Combo Split" || style == "Gradient" || style == "60-30-10" || style == "Angular" ||
                        (style == "7 Color" && labelOf(layer, "Layout") == "Full");
-    if (const std::optional<float> spin = valueOf(layer, "Spin"); turns && spin && spins(*spin)) {
+    if (const std::optional<float> spin = valueOf(layer, "Spin"); turns && spin && spinRate(*spin) != 0.0f) {
         out.push_back(who + "Spin with BPM Sync Off turns free of the beat: set BPM Sync or Spin=0.5 (Off)");
     }
 }
