@@ -115,9 +115,8 @@ void appendStylePreamble(std::string& preamble, uint32_t key) {
 }
 
 StyleSnapshot gradedColours(const StyleSnapshot& s, StyleUniformValues& values) {
-    const auto grade = [&](const std::array<float, 3>& c) {
-        return gradeColour(c, s.brightness, s.saturation, s.hueShift);
-    };
+    const Mat3 hue = hueRotationMatrix(s.hueShift);
+    const auto grade = [&](const std::array<float, 3>& c) { return gradeColour(c, hue, s.brightness, s.saturation); };
     StyleSnapshot graded = s;
     for (auto& colour : graded.palette) {
         const std::array<float, 3> c = grade({colour[0], colour[1], colour[2]});

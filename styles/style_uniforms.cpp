@@ -44,9 +44,8 @@ Mat3 hueRotationMatrix(float a) {
     return {t + co, t - k, t + k, t + k, t + co, t - k, t - k, t + k, t + co};
 }
 
-std::array<float, 3> gradeColour(const std::array<float, 3>& colour, float brightness, float saturation,
-                                 float hueShift) {
-    const Mat3 hue = hueRotationMatrix(hueShift);
+std::array<float, 3> gradeColour(const std::array<float, 3>& colour, const Mat3& hue, float brightness,
+                                 float saturation) {
     std::array<float, 3> c{};
     for (int r = 0; r < 3; ++r) c[r] = hue[r * 3] * colour[0] + hue[r * 3 + 1] * colour[1] + hue[r * 3 + 2] * colour[2];
     const float l = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];

@@ -89,9 +89,10 @@ struct StyleUniformValues {
 using Mat3 = std::array<float, 9>;
 Mat3 hueRotationMatrix(float angle);
 // The source's colour controls applied to one colour, step by step as the
-// generic program does: the hue rotation, saturation about the luma, brightness.
-std::array<float, 3> gradeColour(const std::array<float, 3>& colour, float brightness, float saturation,
-                                 float hueShift);
+// generic program does: the hue rotation (hueRotationMatrix of the hue
+// shift), saturation about the luma, brightness.
+std::array<float, 3> gradeColour(const std::array<float, 3>& colour, const Mat3& hue, float brightness,
+                                 float saturation);
 
 StyleUniforms lookupStyleUniforms(uint32_t program);
 FinishUniforms lookupFinishUniforms(uint32_t program);
