@@ -35,6 +35,12 @@ SpecialisedProgram* findSpecialised(ProgramCache& record, uint64_t key) {
     return nullptr;
 }
 
+// Deletes an entry's program, built or being built, on the current context.
+void deletePrograms(SpecialisedProgram& p) {
+    p.build.program.reset();
+    p.program.reset();
+}
+
 // A new entry, in place of the least recently used one nobody asks for once the record is full.
 SpecialisedProgram* newSpecialised(ProgramCache& record) {
     if (record.specialised.size() >= static_cast<size_t>(kSpecialisedPrograms)) {
@@ -42,8 +48,7 @@ SpecialisedProgram* newSpecialised(ProgramCache& record) {
         for (auto& p : record.specialised)
             if (p->users == 0 && (oldest == nullptr || p->lastUse < (*oldest)->lastUse)) oldest = &p;
         if (oldest != nullptr) {
-            (*oldest)->build.program.reset();
-            (*oldest)->program.reset();
+            deletePrograms(**oldest);
             *oldest = std::make_unique<SpecialisedProgram>();
             return oldest->get();
         }
@@ -100,10 +105,7 @@ void releasePrograms(ProgramBinding& binding) {
     binding.specialised = nullptr;
     if (--record->useCount <= 0) {
         for (GlProgram& program : record->programs) program.reset();
-        for (auto& p : record->specialised) {
-            p->build.program.reset();
-            p->program.reset();
-        }
+        for (auto& p : record->specialised) deletePrograms(*p);
         records.erase(std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.get() == record; }));
     }
     binding.programCache = nullptr;
