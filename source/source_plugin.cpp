@@ -65,7 +65,9 @@ uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
     glUseProgram(specialised != nullptr ? specialised->program.get() : p);
     uploadStyleUniforms(u.style, drawn, values);
     u.rows.upload(*this, kSourceParams);
-    glUniformMatrix3fv(u.finish.uHueMat, 1, GL_TRUE, hueRotationMatrix(snapshot.hueShift).data());
+    // Only the generic program reads it: a specialised one has the colours graded already.
+    if (u.finish.uHueMat >= 0)
+        glUniformMatrix3fv(u.finish.uHueMat, 1, GL_TRUE, hueRotationMatrix(snapshot.hueShift).data());
     drawScreenQuad(screenQuad);
     glUseProgram(0);
     return ffgl::kSuccess;
