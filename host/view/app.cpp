@@ -96,13 +96,14 @@ void App::run(const ScriptCommand& c) {
         case Verb::Panel:
             writeText(c.argument, panelJson(viewer_, previews(), window_->width(), window_->height()));
             break;
+        case Verb::Key: handleKey(c.argument == "S" ? GLFW_KEY_S : GLFW_KEY_P); break;
         case Verb::Quit: quit_ = true; break;
     }
 }
 
 void App::frame(std::optional<double> dt) {
     window_->pollEvents();
-    handleKeys();
+    for (int key : window_->takeKeyPresses()) handleKey(key);
     Transport& transport = viewer_.transport();
     dt ? transport.advance(*dt) : transport.stepFixed(kScriptFps);
     viewer_.runFrame();
@@ -117,26 +118,24 @@ void App::compose() {
     window_->endFrame();
 }
 
-void App::handleKeys() {
-    for (int key : window_->takeKeyPresses()) {
-        try {
-            if (key == GLFW_KEY_S) {
-                std::string saved;
-                for (Plugin p : shownPlugins(state_.shown)) {
-                    const std::string path = freshName(render::pluginName(p), ".png");
-                    saveFrame(p, path);
-                    saved += (saved.empty() ? "" : ", ") + path;
-                }
-                state_.status = "saved " + saved;
-            } else if (key == GLFW_KEY_P) {
-                const std::string path = freshName("preset", ".json");
-                savePreset(path);
-                state_.status = "saved " + path;
+void App::handleKey(int key) {
+    try {
+        if (key == GLFW_KEY_S) {
+            std::string saved;
+            for (Plugin p : shownPlugins(state_.shown)) {
+                const std::string path = freshName(render::pluginName(p), ".png");
+                saveFrame(p, path);
+                saved += (saved.empty() ? "" : ", ") + path;
             }
-        } catch (const render::CommandError& e) {
-            // A live session keeps going; the panel says what went wrong.
-            state_.status = e.what();
+            state_.status = "saved " + saved;
+        } else if (key == GLFW_KEY_P) {
+            const std::string path = freshName("preset", ".json");
+            savePreset(path);
+            state_.status = "saved " + path;
         }
+    } catch (const render::CommandError& e) {
+        // A live session keeps going; the panel says what went wrong.
+        state_.status = e.what();
     }
 }
 

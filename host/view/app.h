@@ -29,7 +29,7 @@ private:
     void frame(std::optional<double> dt);
     // Draws the window from the plug-ins' last frames.
     void compose();
-    void handleKeys();
+    void handleKey(int key);
     void run(const ScriptCommand& command);
 
     void screenshot(const std::string& path);

@@ -14,7 +14,7 @@ std::vector<render::Plugin> plugins(Shown shown) {
     return {render::Plugin::Source, render::Plugin::Effect};
 }
 
-constexpr int kMinWindowHeight = 640;
+constexpr int kMinWindowHeight = 860;  // room for the panel
 
 }  // namespace
 

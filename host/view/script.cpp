@@ -31,6 +31,7 @@ const VerbInfo kVerbs[] = {
     {"save-frame", Verb::SaveFrame, VerbInfo::Takes::PluginAndText},
     {"save-preset", Verb::SavePreset, VerbInfo::Takes::Text},
     {"panel", Verb::Panel, VerbInfo::Takes::Text},
+    {"key", Verb::Key, VerbInfo::Takes::Text},
     {"quit", Verb::Quit, VerbInfo::Takes::Nothing},
 };
 
@@ -107,6 +108,7 @@ ScriptCommand parseLine(const std::string& text, const std::string& at) {
     };
     if (c.verb == Verb::Show) oneOf({"source", "effect", "both"});
     if (c.verb == Verb::Input) oneOf({"card", "source", "picture"});
+    if (c.verb == Verb::Key) oneOf({"S", "P"});
     return c;
 }
 

@@ -11,6 +11,7 @@
 //   save-frame source|effect FILE.png   a plug-in's last frame (the S key)
 //   save-preset FILE.json          the settings made so far (the P key)
 //   panel FILE.json                the panel's model and the layout
+//   key S|P                        a key pressed in the window
 //   quit
 //
 // Blank lines and lines starting with # are skipped.
@@ -41,6 +42,7 @@ struct ScriptCommand {
         SaveFrame,
         SavePreset,
         Panel,
+        Key,
         Quit
     };
     int line = 0;
