@@ -36,7 +36,8 @@ host::InputTexture inputTexture(const render::Image& image) {
 }
 
 Layer makeLayer(Plugin plugin, const std::shared_ptr<host::Module>& module, uint32_t width, uint32_t height) {
-    Layer layer{plugin, nullptr, {}, nullptr, {}, {}, {}, nullptr, {}};
+    Layer layer;
+    layer.plugin = plugin;
     layer.instance = created(host::Instance::create(module, width, height), module->path() + "'s instance");
     layer.target = created(host::RenderTarget::create(width, height), "a render target");
     layer.panel = std::make_unique<PanelModel>(*layer.instance);

@@ -46,7 +46,7 @@ struct ViewerFiles {
 ViewerFiles loadFiles(const ViewerOptions& options);
 
 struct Layer {
-    render::Plugin plugin;
+    render::Plugin plugin = render::Plugin::Source;
     std::unique_ptr<host::Instance> instance;
     host::RenderTarget target;
     std::unique_ptr<PanelModel> panel;
