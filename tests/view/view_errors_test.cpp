@@ -15,11 +15,11 @@ using pwtest::ScratchDir;
 
 struct BadRun {
     const char* what;
-    std::vector<std::string> args;      // "@" stands for the scratch folder's path
-    std::vector<std::string> env;       // "NAME=value", or "NAME" to remove it
-    std::vector<std::string> script;    // the good lines that write pictures come first
-    std::string mention;                // the message names this, when set
-    int line = 0;                       // the message names this script line, when set
+    std::vector<std::string> args;    // "@" stands for the scratch folder's path
+    std::vector<std::string> env;     // "NAME=value", or "NAME" to remove it
+    std::vector<std::string> script;  // the good lines that write pictures come first
+    std::string mention;              // the message names this, when set
+    int line = 0;                     // the message names this script line, when set
 };
 
 std::string expand(const std::string& s, const ScratchDir& dir) {

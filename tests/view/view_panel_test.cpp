@@ -43,8 +43,8 @@ TEST(ViewPanel, ListsTheControlsThePluginShows) {
           {"Center X", "slider"},
           {"Softness", "slider"},
           {"Link", "option"}},
-         {"Mode", "Layout", "Colors", "Angle", "Spin", "Direction", "Bands", "Strip Pos", "Color A_Sat",
-          "Color A_Bri", "Color A_Alpha"}},
+         {"Mode", "Layout", "Colors", "Angle", "Spin", "Direction", "Bands", "Strip Pos", "Color A_Sat", "Color A_Bri",
+          "Color A_Alpha"}},
         {"7 Color",
          "source",
          {"set source Style=7 Color"},
@@ -88,11 +88,10 @@ TEST(ViewPanel, ListsTheControlsThePluginShows) {
 
 TEST(ViewPanel, ControlValuesFollowTheSettings) {
     ScratchDir dir;
-    const CommandResult view = runViewScript(
-        dir, "values",
-        {"set source Style=Radial", "frames 1", "panel " + dir / "before.json", "set source Palette=Fire", "frames 1",
-         "panel " + dir / "after.json"},
-        {"--size", "160x90"});
+    const CommandResult view = runViewScript(dir, "values",
+                                             {"set source Style=Radial", "frames 1", "panel " + dir / "before.json",
+                                              "set source Palette=Fire", "frames 1", "panel " + dir / "after.json"},
+                                             {"--size", "160x90"});
     ASSERT_EQ(view.exitCode, 0) << view.err;
     const json before = readJson(dir / "before.json"), after = readJson(dir / "after.json");
 
@@ -129,10 +128,10 @@ TEST(ViewPanel, PreviewsSitRightOfThePanelAtTheirSize) {
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
-        const CommandResult view = runViewScript(
-            dir, "layout",
-            {std::string("show ") + c.show, "frames 1", "panel " + dir / "panel.json", "screenshot " + dir / "shot.png"},
-            c.args);
+        const CommandResult view = runViewScript(dir, "layout",
+                                                 {std::string("show ") + c.show, "frames 1",
+                                                  "panel " + dir / "panel.json", "screenshot " + dir / "shot.png"},
+                                                 c.args);
         ASSERT_EQ(view.exitCode, 0) << view.err;
         const json panel = readJson(dir / "panel.json");
         ASSERT_TRUE(panel.is_object()) << "panel.json is not JSON";

@@ -26,6 +26,7 @@ constexpr int kDifferent = 10;
 Picture renderStill(const ScratchDir& dir, const std::string& name, std::vector<std::string> args) {
     args.insert(args.end(), kSize.begin(), kSize.end());
     args.insert(args.end(), {"--fps", "60", "--out", dir / name});
+    // As in the render command's preset tests: LeakSanitizer's tracer can crash at a sanitized render's exit.
     const CommandResult run = runRender(args, {"LSAN_OPTIONS=detect_leaks=0"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return readPicture(dir / name);
@@ -55,7 +56,8 @@ TEST(ViewPictures, PreviewAndSavedFrameAreWhatTheRenderCommandRenders) {
          "effect",
          {"set effect Source Color=Own Style", "set effect Style=Radial", "set effect Apply=Hue", "frames 31"},
          {"effect", "--set", "Source Color=Own Style", "--set", "Style=Radial", "--set", "Apply=Hue", "--time", "0.5"},
-         {"effect", "--set", "Source Color=Own Style", "--set", "Style=Radial", "--set", "Apply=Hue", "--time", "0.25"}},
+         {"effect", "--set", "Source Color=Own Style", "--set", "Style=Radial", "--set", "Apply=Hue", "--time",
+          "0.25"}},
         {"a beat-synced Gradient at 90 BPM",
          "source",
          {"bpm 90", "set source Style=Gradient", "set source BPM Sync=1 Beat", "frames 31"},
@@ -121,13 +123,13 @@ TEST(ViewPictures, EffectTakesTheInputChosen) {
 
     std::vector<std::string> args = kSize;
     args.insert(args.end(), {"--input", dir / "input.png"});
-    const CommandResult view = runViewScript(dir, "inputs",
-                                             {"set source Style=Radial", "frames 3", "save-frame source " + dir / "s.png",
-                                              "save-frame effect " + dir / "card.png", "input source", "frames 1",
-                                              "save-frame source " + dir / "s2.png", "save-frame effect " + dir / "fx.png",
-                                              "input picture", "frames 1", "save-frame effect " + dir / "picture.png",
-                                              "input card", "frames 1", "save-frame effect " + dir / "card2.png"},
-                                             args);
+    const CommandResult view = runViewScript(
+        dir, "inputs",
+        {"set source Style=Radial", "frames 3", "save-frame source " + dir / "s.png",
+         "save-frame effect " + dir / "card.png", "input source", "frames 1", "save-frame source " + dir / "s2.png",
+         "save-frame effect " + dir / "fx.png", "input picture", "frames 1", "save-frame effect " + dir / "picture.png",
+         "input card", "frames 1", "save-frame effect " + dir / "card2.png"},
+        args);
     ASSERT_EQ(view.exitCode, 0) << view.err;
 
     const Picture card = renderStill(dir, "card-render.png", {"effect"});
@@ -167,10 +169,9 @@ TEST(ViewPictures, EffectFollowsTheSourceOnlyWhenSetToFollow) {
         ASSERT_GT(a.width, 0);
         if (c.follows) {
             EXPECT_GT(largestDifference(a, b), kDifferent);
-            const Picture followed =
-                renderStill(dir, "followed.png",
-                            {"effect", "--follow", "--source-set", "Style=Solid", "--source-set", "Palette=Fire",
-                             "--set", "Apply=Fill", "--time", "0.5"});
+            const Picture followed = renderStill(dir, "followed.png",
+                                                 {"effect", "--follow", "--source-set", "Style=Solid", "--source-set",
+                                                  "Palette=Fire", "--set", "Apply=Fill", "--time", "0.5"});
             EXPECT_LE(largestDifference(b, followed, true), kTolerance) << "the render command's --follow";
         } else {
             EXPECT_LE(largestDifference(a, b, true), kTolerance);
@@ -180,13 +181,13 @@ TEST(ViewPictures, EffectFollowsTheSourceOnlyWhenSetToFollow) {
 
 TEST(ViewPictures, SavedPresetRendersTheSamePictures) {
     ScratchDir dir;
-    const CommandResult view = runViewScript(
-        dir, "save",
-        {"set source Style=Radial", "set source Palette=Space Nebula", "set source Speed=0.7",
-         "set effect Source Color=Follow A", "set effect Apply=Hue", "set effect Invert RGB=on", "frames 31",
-         "save-preset " + dir / "look.json", "save-frame source " + dir / "source.png",
-         "save-frame effect " + dir / "effect.png"},
-        kSize);
+    const CommandResult view =
+        runViewScript(dir, "save",
+                      {"set source Style=Radial", "set source Palette=Space Nebula", "set source Speed=0.7",
+                       "set effect Source Color=Follow A", "set effect Apply=Hue", "set effect Invert RGB=on",
+                       "frames 31", "save-preset " + dir / "look.json", "save-frame source " + dir / "source.png",
+                       "save-frame effect " + dir / "effect.png"},
+                      kSize);
     ASSERT_EQ(view.exitCode, 0) << view.err;
     const nlohmann::json preset = pwtest::readJson(dir / "look.json");
     ASSERT_FALSE(preset.is_discarded());
@@ -194,8 +195,8 @@ TEST(ViewPictures, SavedPresetRendersTheSamePictures) {
     EXPECT_EQ(preset["source"].value("Palette", ""), "Space Nebula") << preset.dump();
 
     const Picture effect = readPicture(dir / "effect.png");
-    const Picture rendered = renderStill(dir, "rendered.png", {"effect", "--follow", "--preset", dir / "look.json",
-                                                               "--time", "0.5"});
+    const Picture rendered =
+        renderStill(dir, "rendered.png", {"effect", "--follow", "--preset", dir / "look.json", "--time", "0.5"});
     EXPECT_LE(largestDifference(rendered, effect, true), kTolerance) << "prismwell-render --preset";
     const Picture plain = renderStill(dir, "plain.png", {"effect", "--follow", "--time", "0.5"});
     EXPECT_GT(largestDifference(plain, effect), kDifferent) << "the preset changes the picture";
@@ -203,8 +204,8 @@ TEST(ViewPictures, SavedPresetRendersTheSamePictures) {
     std::vector<std::string> args = kSize;
     args.insert(args.end(), {"--preset", dir / "look.json"});
     const CommandResult again = runViewScript(
-        dir, "load", {"frames 31", "save-frame source " + dir / "source2.png", "save-frame effect " + dir / "effect2.png"},
-        args);
+        dir, "load",
+        {"frames 31", "save-frame source " + dir / "source2.png", "save-frame effect " + dir / "effect2.png"}, args);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_LE(largestDifference(readPicture(dir / "source2.png"), readPicture(dir / "source.png"), true), kTolerance)
         << "prismwell-view --preset, source";

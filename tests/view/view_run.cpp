@@ -8,6 +8,10 @@
 
 namespace pwtest {
 
+// A sanitized GLFW program that only opens and closes a 4.1 core window on
+// Xvfb already reports ~5 kB leaked by strdup in Mesa's driver, which is
+// unloaded by then, so no suppression can name it. Leaks of our own code stay
+// checked by the in-process host tests.
 CommandResult runView(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env = {"LSAN_OPTIONS=detect_leaks=0"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -60,7 +64,8 @@ Picture crop(const Picture& picture, int x, int y, int width, int height) {
         return {};
     Picture part{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
     for (int row = 0; row < height; ++row) {
-        std::copy_n(picture.at(x, y + row), static_cast<size_t>(width) * 4, &part.rgba[static_cast<size_t>(row) * width * 4]);
+        std::copy_n(picture.at(x, y + row), static_cast<size_t>(width) * 4,
+                    &part.rgba[static_cast<size_t>(row) * width * 4]);
     }
     return part;
 }
