@@ -6,9 +6,8 @@
 #include "host/render/command_error.h"
 
 namespace pw::render {
-namespace {
 
-std::shared_ptr<host::Module> load(Plugin plugin, const std::string& modulesDir) {
+std::shared_ptr<host::Module> loadModule(Plugin plugin, const std::string& modulesDir) {
     const std::string path = findModule(plugin, modulesDir);
     host::Result<std::shared_ptr<host::Module>> loaded = host::Module::load(path);
     if (!loaded) throw failure(loaded.error());
@@ -18,8 +17,6 @@ std::shared_ptr<host::Module> load(Plugin plugin, const std::string& modulesDir)
     return *loaded;
 }
 
-}  // namespace
-
 Session::Session(const std::vector<Plugin>& plugins, const std::string& modulesDir) {
     host::Result<std::unique_ptr<host::GlContext>> context = host::GlContext::create();
     if (!context) throw failure("cannot create an OpenGL 4.1 core context: " + context.error());
@@ -28,8 +25,8 @@ Session::Session(const std::vector<Plugin>& plugins, const std::string& modulesD
         throw failure("cannot make the GL context current: " + host::GlContext::eglErrorText());
     }
     auto wants = [&](Plugin p) { return std::find(plugins.begin(), plugins.end(), p) != plugins.end(); };
-    if (wants(Plugin::Source)) source_ = load(Plugin::Source, modulesDir);
-    if (wants(Plugin::Effect)) effect_ = load(Plugin::Effect, modulesDir);
+    if (wants(Plugin::Source)) source_ = loadModule(Plugin::Source, modulesDir);
+    if (wants(Plugin::Effect)) effect_ = loadModule(Plugin::Effect, modulesDir);
 }
 
 Session::~Session() {

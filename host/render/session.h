@@ -16,6 +16,10 @@
 
 namespace pw::render {
 
+// Loads one plug-in's module as a host does (no GL context needed); throws a
+// CommandError when it is missing or its parameters cannot be read.
+std::shared_ptr<host::Module> loadModule(Plugin plugin, const std::string& modulesDir);
+
 class Session {
 public:
     // Loads the listed plug-ins; throws a CommandError when a module or the
