@@ -32,6 +32,13 @@ Picture renderStill(const ScratchDir& dir, const std::string& name, std::vector<
     return readPicture(dir / name);
 }
 
+bool opaque(const Picture& picture) {
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) {
+        if (picture.rgba[i] != 255) return false;
+    }
+    return !picture.rgba.empty();
+}
+
 struct PreviewCase {
     const char* what;
     const char* plugin;
@@ -42,6 +49,9 @@ struct PreviewCase {
 
 TEST(ViewPictures, PreviewAndSavedFrameAreWhatTheRenderCommandRenders) {
     const std::vector<std::string> radial = {"source", "--set", "Style=Radial", "--set", "Palette=Space Nebula"};
+    const std::vector<std::string> ownStyle = {"effect",       "--set", "Source Color=Own Style",  "--set",
+                                               "Style=Radial", "--set", "Style Palette=Rainbow 7", "--set",
+                                               "Apply=Hue"};
     const auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
         args.insert(args.end(), more);
         return args;
@@ -54,10 +64,10 @@ TEST(ViewPictures, PreviewAndSavedFrameAreWhatTheRenderCommandRenders) {
          with(radial, {"--time", "0.25"})},
         {"the effect's own style over the test card",
          "effect",
-         {"set effect Source Color=Own Style", "set effect Style=Radial", "set effect Apply=Hue", "frames 31"},
-         {"effect", "--set", "Source Color=Own Style", "--set", "Style=Radial", "--set", "Apply=Hue", "--time", "0.5"},
-         {"effect", "--set", "Source Color=Own Style", "--set", "Style=Radial", "--set", "Apply=Hue", "--time",
-          "0.25"}},
+         {"set effect Source Color=Own Style", "set effect Style=Radial", "set effect Style Palette=Rainbow 7",
+          "set effect Apply=Hue", "frames 31"},
+         with(ownStyle, {"--time", "0.5"}),
+         with(ownStyle, {"--time", "0.25"})},
         {"a beat-synced Gradient at 90 BPM",
          "source",
          {"bpm 90", "set source Style=Gradient", "set source BPM Sync=1 Beat", "frames 31"},
@@ -69,11 +79,12 @@ TEST(ViewPictures, PreviewAndSavedFrameAreWhatTheRenderCommandRenders) {
           "frames 15"},
          with(radial, {"--time", "0.5"}),
          with(radial, {"--time", "0.6666667"})},
-        {"restart starts the clocks again",
+        // Free-running clocks run on through a restart; the beat starts again.
+        {"restart puts a beat-synced Gradient back to the first beat",
          "source",
-         {"set source Style=Radial", "set source Palette=Space Nebula", "frames 40", "restart", "frames 31"},
-         with(radial, {"--time", "0.5"}),
-         with(radial, {"--time", "1.1666667"})},
+         {"set source Style=Gradient", "set source BPM Sync=1 Beat", "frames 40", "restart", "frames 31"},
+         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Beat", "--time", "0.5"},
+         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Beat", "--time", "1.1666667"}},
     };
     for (const PreviewCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,8 +103,8 @@ TEST(ViewPictures, PreviewAndSavedFrameAreWhatTheRenderCommandRenders) {
         const nlohmann::json* preview = pwtest::findPreview(panel, c.plugin);
         ASSERT_NE(preview, nullptr) << panel.dump();
         ASSERT_EQ(preview->value("scale", 0.0), 1.0) << preview->dump();
-        EXPECT_EQ(pwtest::pngChannels(dir / "shot.png"), 3) << "the screenshot is RGB";
         const Picture shot = readPicture(dir / "shot.png");
+        EXPECT_TRUE(opaque(shot)) << "the screenshot";
         const Picture shown = pwtest::crop(shot, preview->value("x", -1), preview->value("y", -1),
                                            preview->value("width", 0), preview->value("height", 0));
         ASSERT_EQ(shown.width, still.width) << preview->dump() << " in " << shot.width << "x" << shot.height;
@@ -123,24 +134,26 @@ TEST(ViewPictures, EffectTakesTheInputChosen) {
 
     std::vector<std::string> args = kSize;
     args.insert(args.end(), {"--input", dir / "input.png"});
-    const CommandResult view = runViewScript(
-        dir, "inputs",
-        {"set source Style=Radial", "frames 3", "save-frame source " + dir / "s.png",
-         "save-frame effect " + dir / "card.png", "input source", "frames 1", "save-frame source " + dir / "s2.png",
-         "save-frame effect " + dir / "fx.png", "input picture", "frames 1", "save-frame effect " + dir / "picture.png",
-         "input card", "frames 1", "save-frame effect " + dir / "card2.png"},
-        args);
+    const CommandResult view =
+        runViewScript(dir, "inputs",
+                      {"frames 1", "save-frame effect " + dir / "first.png", "input card", "frames 1",
+                       "save-frame effect " + dir / "card.png", "set source Style=Radial", "input source", "frames 1",
+                       "save-frame source " + dir / "s1.png", "save-frame effect " + dir / "e1.png", "frames 30",
+                       "save-frame source " + dir / "s2.png", "save-frame effect " + dir / "e2.png", "input picture",
+                       "frames 1", "save-frame effect " + dir / "picture.png"},
+                      args);
     ASSERT_EQ(view.exitCode, 0) << view.err;
 
+    const auto saved = [&dir](const char* name) { return readPicture(dir / name); };
     const Picture card = renderStill(dir, "card-render.png", {"effect"});
-    EXPECT_LE(largestDifference(readPicture(dir / "card.png"), card, true), kTolerance) << "the test card at first";
-    EXPECT_LE(largestDifference(readPicture(dir / "fx.png"), readPicture(dir / "s2.png"), true), kTolerance)
-        << "input source";
-    EXPECT_GT(largestDifference(readPicture(dir / "s2.png"), readPicture(dir / "s.png")), kDifferent)
-        << "the source moved between the frames compared";
-    EXPECT_LE(largestDifference(readPicture(dir / "picture.png"), input, true), kTolerance) << "input picture";
-    EXPECT_LE(largestDifference(readPicture(dir / "card2.png"), card, true), kTolerance) << "input card again";
-    EXPECT_GT(largestDifference(input, card), kDifferent);
+    ASSERT_GT(largestDifference(input, card), kDifferent);
+    // Given --input, the effect starts on it, as prismwell-render effect --input does.
+    EXPECT_LE(largestDifference(saved("first.png"), input, true), kTolerance) << "the --input picture at first";
+    EXPECT_LE(largestDifference(saved("card.png"), card, true), kTolerance) << "input card";
+    EXPECT_GT(largestDifference(saved("s2.png"), saved("s1.png")), kDifferent) << "the source moves";
+    EXPECT_LE(largestDifference(saved("e1.png"), saved("s1.png"), true), kTolerance) << "input source";
+    EXPECT_LE(largestDifference(saved("e2.png"), saved("s2.png"), true), kTolerance) << "input source, 30 frames on";
+    EXPECT_LE(largestDifference(saved("picture.png"), input, true), kTolerance) << "input picture";
 }
 
 struct FollowCase {

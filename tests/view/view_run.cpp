@@ -1,7 +1,5 @@
 #include "tests/view/view_run.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -52,11 +50,6 @@ const nlohmann::json* findPreview(const nlohmann::json& panel, const std::string
         if (preview.value("plugin", "") == plugin) return &preview;
     }
     return nullptr;
-}
-
-int pngChannels(const std::string& path) {
-    int w = 0, h = 0, n = 0;
-    return stbi_info(path.c_str(), &w, &h, &n) != 0 ? n : 0;
 }
 
 Picture crop(const Picture& picture, int x, int y, int width, int height) {

@@ -23,8 +23,6 @@ const nlohmann::json* findControl(const nlohmann::json& panel, const std::string
 // The preview of plugin in a panel file, or null.
 const nlohmann::json* findPreview(const nlohmann::json& panel, const std::string& plugin);
 
-// The number of channels a PNG stores, 0 when it is not a readable PNG.
-int pngChannels(const std::string& path);
 // The rectangle of picture at x, y (pixels from the top-left).
 Picture crop(const Picture& picture, int x, int y, int width, int height);
 // The largest difference of a colour channel over the pixels where reference
