@@ -6,10 +6,11 @@
 
 namespace pwtest {
 
-// A sanitized GLFW program that only opens and closes a 4.1 core window on
-// Xvfb already reports ~5 kB leaked by strdup in Mesa's driver, which is
-// unloaded by then, so no suppression can name it. Leaks of our own code stay
-// checked by the in-process host tests.
+// LeakSanitizer off: at exit, a sanitized GLFW program that only opens and
+// closes a 4.1 core window on Xvfb reports ~5 kB, and the viewer ~100 bytes,
+// allocated by Mesa's driver, unloaded by then (no frame names it), so no
+// suppression can pick it out and the exit code would be 1. Leaks of our own
+// code stay checked by the in-process host tests.
 CommandResult runView(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env = {"LSAN_OPTIONS=detect_leaks=0"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
