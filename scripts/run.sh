@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The main job: builds both plug-ins and prismwell-render, then renders the
-# gallery of contact sheets through the headless host, loading the modules as
-# a VJ host does, and says where it wrote them.
+# The main job: builds both plug-ins, prismwell-render and prismwell-view,
+# renders the gallery of contact sheets through the headless host, loading the
+# modules as a VJ host does, then takes a screenshot of the viewer running
+# docs/viewer-demo.script on a virtual display, and says where it wrote them.
 # Usage: scripts/run.sh [OUTPUT_DIR]   (default build/gallery)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,10 @@ cd "$(dirname "$0")/.."
 out="${1:-build/gallery}"
 scripts/setup.sh
 cmake --preset ci >/dev/null
-cmake --build --preset ci --target prismwell-render
+cmake --build --preset ci --target prismwell-render prismwell-view
 build/ci/host/render/prismwell-render gallery --out "$out"
-echo "Gallery written to $(cd "$out" && pwd)/"
+# The script names its screenshot without a folder: it is written where the viewer runs.
+root=$(pwd)
+(cd "$out" && xvfb-run -a -s "-screen 0 1920x1080x24" \
+    "$root/build/ci/host/view/prismwell-view" --script "$root/docs/viewer-demo.script")
+echo "Gallery and viewer.png written to $(cd "$out" && pwd)/"

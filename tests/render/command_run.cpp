@@ -35,11 +35,15 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
         const std::string entry = *e;
         bool replaced = false;
         for (const std::string& x : extraEnv) {
-            replaced = replaced || entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+            // "NAME" alone matches as "NAME=" does.
+            const std::string name = x.substr(0, x.find('=')) + "=";
+            replaced = replaced || entry.compare(0, name.size(), name) == 0;
         }
         if (!replaced) env.push_back(entry);
     }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    for (const std::string& x : extraEnv) {
+        if (x.find('=') != std::string::npos) env.push_back(x);
+    }
 
     std::vector<std::string> argStrings = {program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());

@@ -15,7 +15,8 @@ struct CommandResult {
     std::string err;  // standard error
 };
 
-// Runs program with args; extraEnv entries ("NAME=value") replace or add to the environment.
+// Runs program with args; extraEnv entries ("NAME=value") replace or add to the
+// environment, and a bare "NAME" removes that variable.
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnv = {});
 // Runs the built prismwell-render.

@@ -1,0 +1,229 @@
+// What the viewer shows and saves is what prismwell-render renders for the
+// same settings and time: the previews in the window, the saved frames, the
+// effect's inputs, Follow, and saved presets.
+#include <gtest/gtest.h>
+
+#include "tests/view/view_run.h"
+
+namespace {
+
+using pwtest::CommandResult;
+using pwtest::largestDifference;
+using pwtest::Picture;
+using pwtest::readPicture;
+using pwtest::runRender;
+using pwtest::runViewScript;
+using pwtest::ScratchDir;
+
+// Small previews keep llvmpipe quick; both fit side by side at scale 1.
+const std::vector<std::string> kSize = {"--size", "320x180"};
+
+// Dither and rounding differ by at most this much per channel.
+constexpr int kTolerance = 2;
+// A picture of another time or setting differs by more than this somewhere.
+constexpr int kDifferent = 10;
+
+Picture renderStill(const ScratchDir& dir, const std::string& name, std::vector<std::string> args) {
+    args.insert(args.end(), kSize.begin(), kSize.end());
+    args.insert(args.end(), {"--fps", "60", "--out", dir / name});
+    // As in the render command's preset tests: LeakSanitizer's tracer can crash at a sanitized render's exit.
+    const CommandResult run = runRender(args, {"LSAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return readPicture(dir / name);
+}
+
+bool opaque(const Picture& picture) {
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) {
+        if (picture.rgba[i] != 255) return false;
+    }
+    return !picture.rgba.empty();
+}
+
+struct PreviewCase {
+    const char* what;
+    const char* plugin;
+    std::vector<std::string> script;  // up to the last frame drawn
+    std::vector<std::string> render;  // the same picture from prismwell-render
+    std::vector<std::string> other;   // a render the picture must not match
+};
+
+TEST(ViewPictures, PreviewAndSavedFrameAreWhatTheRenderCommandRenders) {
+    const std::vector<std::string> radial = {"source", "--set", "Style=Radial", "--set", "Palette=Space Nebula"};
+    const std::vector<std::string> ownStyle = {"effect",       "--set", "Source Color=Own Style",  "--set",
+                                               "Style=Radial", "--set", "Style Palette=Rainbow 7", "--set",
+                                               "Apply=Hue"};
+    const auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
+        args.insert(args.end(), more);
+        return args;
+    };
+    const PreviewCase cases[] = {
+        {"Radial at 0.5 s",
+         "source",
+         {"set source Style=Radial", "set source Palette=Space Nebula", "frames 31"},
+         with(radial, {"--time", "0.5"}),
+         with(radial, {"--time", "0.25"})},
+        {"the effect's own style over the test card",
+         "effect",
+         {"set effect Source Color=Own Style", "set effect Style=Radial", "set effect Style Palette=Rainbow 7",
+          "set effect Apply=Hue", "frames 31"},
+         with(ownStyle, {"--time", "0.5"}),
+         with(ownStyle, {"--time", "0.25"})},
+        {"a beat-synced Gradient at 90 BPM",
+         "source",
+         {"bpm 90", "set source Style=Gradient", "set source BPM Sync=1 Beat", "frames 31"},
+         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Beat", "--bpm", "90", "--time", "0.5"},
+         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Beat", "--bpm", "120", "--time", "0.5"}},
+        {"frames drawn while paused leave the clock where it was",
+         "source",
+         {"set source Style=Radial", "set source Palette=Space Nebula", "frames 16", "pause", "frames 10", "play",
+          "frames 15"},
+         with(radial, {"--time", "0.5"}),
+         with(radial, {"--time", "0.6666667"})},
+        // Free-running clocks run on through a restart; the beat starts again.
+        {"restart puts a beat-synced Gradient back to the first beat",
+         "source",
+         {"set source Style=Gradient", "set source BPM Sync=1 Beat", "frames 40", "restart", "frames 31"},
+         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Beat", "--time", "0.5"},
+         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Beat", "--time", "1.1666667"}},
+    };
+    for (const PreviewCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::vector<std::string> script = c.script;
+        script.insert(script.end(), {"screenshot " + dir / "shot.png", "panel " + dir / "panel.json",
+                                     std::string("save-frame ") + c.plugin + " " + dir / "frame.png", "quit"});
+        const CommandResult view = runViewScript(dir, "preview", script, kSize);
+        ASSERT_EQ(view.exitCode, 0) << view.err;
+
+        const Picture still = renderStill(dir, "still.png", c.render);
+        const Picture other = renderStill(dir, "other.png", c.other);
+        ASSERT_GT(largestDifference(other, still), kDifferent) << "the control render shows the same picture";
+
+        const nlohmann::json panel = pwtest::readJson(dir / "panel.json");
+        const nlohmann::json* preview = pwtest::findPreview(panel, c.plugin);
+        ASSERT_NE(preview, nullptr) << panel.dump();
+        ASSERT_EQ(preview->value("scale", 0.0), 1.0) << preview->dump();
+        const Picture shot = readPicture(dir / "shot.png");
+        EXPECT_TRUE(opaque(shot)) << "the screenshot";
+        const Picture shown = pwtest::crop(shot, preview->value("x", -1), preview->value("y", -1),
+                                           preview->value("width", 0), preview->value("height", 0));
+        ASSERT_EQ(shown.width, still.width) << preview->dump() << " in " << shot.width << "x" << shot.height;
+        ASSERT_EQ(shown.height, still.height) << preview->dump();
+        EXPECT_LE(largestDifference(shown, still), kTolerance) << "the preview";
+        EXPECT_GT(largestDifference(shown, other), kDifferent) << "the preview matches the control too";
+
+        const Picture frame = readPicture(dir / "frame.png");
+        EXPECT_LE(largestDifference(frame, still, true), kTolerance) << "the saved frame";
+    }
+}
+
+// The effect at its defaults hands its input on unchanged.
+TEST(ViewPictures, EffectTakesTheInputChosen) {
+    ScratchDir dir;
+    Picture input{320, 180, std::vector<uint8_t>(320 * 180 * 4)};
+    for (int y = 0; y < input.height; ++y) {
+        for (int x = 0; x < input.width; ++x) {
+            uint8_t* px = &input.rgba[(static_cast<size_t>(y) * input.width + x) * 4];
+            px[0] = static_cast<uint8_t>(x * 255 / 319);
+            px[1] = static_cast<uint8_t>(y * 255 / 179);
+            px[2] = x < 160 ? 210 : 40;
+            px[3] = 255;
+        }
+    }
+    pwtest::writePicture(dir / "input.png", input);
+
+    std::vector<std::string> args = kSize;
+    args.insert(args.end(), {"--input", dir / "input.png"});
+    const CommandResult view =
+        runViewScript(dir, "inputs",
+                      {"frames 1", "save-frame effect " + dir / "first.png", "input card", "frames 1",
+                       "save-frame effect " + dir / "card.png", "set source Style=Radial", "input source", "frames 1",
+                       "save-frame source " + dir / "s1.png", "save-frame effect " + dir / "e1.png", "frames 30",
+                       "save-frame source " + dir / "s2.png", "save-frame effect " + dir / "e2.png", "input picture",
+                       "frames 1", "save-frame effect " + dir / "picture.png"},
+                      args);
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+
+    const auto saved = [&dir](const char* name) { return readPicture(dir / name); };
+    const Picture card = renderStill(dir, "card-render.png", {"effect"});
+    ASSERT_GT(largestDifference(input, card), kDifferent);
+    // Given --input, the effect starts on it, as prismwell-render effect --input does.
+    EXPECT_LE(largestDifference(saved("first.png"), input, true), kTolerance) << "the --input picture at first";
+    EXPECT_LE(largestDifference(saved("card.png"), card, true), kTolerance) << "input card";
+    EXPECT_GT(largestDifference(saved("s2.png"), saved("s1.png")), kDifferent) << "the source moves";
+    EXPECT_LE(largestDifference(saved("e1.png"), saved("s1.png"), true), kTolerance) << "input source";
+    EXPECT_LE(largestDifference(saved("e2.png"), saved("s2.png"), true), kTolerance) << "input source, 30 frames on";
+    EXPECT_LE(largestDifference(saved("picture.png"), input, true), kTolerance) << "input picture";
+}
+
+struct FollowCase {
+    const char* what;
+    const char* sourceColor;
+    bool follows;
+};
+
+// The source is a still Solid: only its palette can change the effect.
+TEST(ViewPictures, EffectFollowsTheSourceOnlyWhenSetToFollow) {
+    const FollowCase cases[] = {
+        {"Follow A takes the source's new palette", "Follow A", true},
+        {"Off leaves the effect alone", "Off", false},
+    };
+    for (const FollowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const CommandResult view = runViewScript(
+            dir, "follow",
+            {"set source Style=Solid", "set effect Apply=Fill", std::string("set effect Source Color=") + c.sourceColor,
+             "frames 1", "save-frame effect " + dir / "a.png", "set source Palette=Fire", "frames 30",
+             "save-frame effect " + dir / "b.png"},
+            kSize);
+        ASSERT_EQ(view.exitCode, 0) << view.err;
+        const Picture a = readPicture(dir / "a.png"), b = readPicture(dir / "b.png");
+        ASSERT_GT(a.width, 0);
+        if (c.follows) {
+            EXPECT_GT(largestDifference(a, b), kDifferent);
+            const Picture followed = renderStill(dir, "followed.png",
+                                                 {"effect", "--follow", "--source-set", "Style=Solid", "--source-set",
+                                                  "Palette=Fire", "--set", "Apply=Fill", "--time", "0.5"});
+            EXPECT_LE(largestDifference(b, followed, true), kTolerance) << "the render command's --follow";
+        } else {
+            EXPECT_LE(largestDifference(a, b, true), kTolerance);
+        }
+    }
+}
+
+TEST(ViewPictures, SavedPresetRendersTheSamePictures) {
+    ScratchDir dir;
+    const CommandResult view =
+        runViewScript(dir, "save",
+                      {"set source Style=Radial", "set source Palette=Space Nebula", "set source Speed=0.7",
+                       "set effect Source Color=Follow A", "set effect Apply=Hue", "set effect Invert RGB=on",
+                       "frames 31", "save-preset " + dir / "look.json", "save-frame source " + dir / "source.png",
+                       "save-frame effect " + dir / "effect.png"},
+                      kSize);
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    const nlohmann::json preset = pwtest::readJson(dir / "look.json");
+    ASSERT_FALSE(preset.is_discarded());
+    EXPECT_EQ(preset["source"].value("Style", ""), "Radial") << preset.dump();
+    EXPECT_EQ(preset["source"].value("Palette", ""), "Space Nebula") << preset.dump();
+
+    const Picture effect = readPicture(dir / "effect.png");
+    const Picture rendered =
+        renderStill(dir, "rendered.png", {"effect", "--follow", "--preset", dir / "look.json", "--time", "0.5"});
+    EXPECT_LE(largestDifference(rendered, effect, true), kTolerance) << "prismwell-render --preset";
+    const Picture plain = renderStill(dir, "plain.png", {"effect", "--follow", "--time", "0.5"});
+    EXPECT_GT(largestDifference(plain, effect), kDifferent) << "the preset changes the picture";
+
+    std::vector<std::string> args = kSize;
+    args.insert(args.end(), {"--preset", dir / "look.json"});
+    const CommandResult again = runViewScript(
+        dir, "load",
+        {"frames 31", "save-frame source " + dir / "source2.png", "save-frame effect " + dir / "effect2.png"}, args);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_LE(largestDifference(readPicture(dir / "source2.png"), readPicture(dir / "source.png"), true), kTolerance)
+        << "prismwell-view --preset, source";
+    EXPECT_LE(largestDifference(readPicture(dir / "effect2.png"), effect, true), kTolerance)
+        << "prismwell-view --preset, effect";
+}
+
+}  // namespace
