@@ -106,7 +106,8 @@ Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered
                 hint += " Did you mean " + quoted(m) + "?";
             throw usageError(where + quoted(key) + ": not a plug-in section." + hint + sectionsHint());
         }
-        if (std::find(rendered.begin(), rendered.end(), *plugin) == rendered.end()) {
+        // An empty section of a plug-in not rendered asks for nothing that would be lost.
+        if (std::find(rendered.begin(), rendered.end(), *plugin) == rendered.end() && !value.empty()) {
             throw usageError(where + "holds " + quoted(key) + " settings, but " +
                              (*plugin == Plugin::Source ? "the source is rendered only with effect --follow"
                                                         : "this render has no effect"));

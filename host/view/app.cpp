@@ -89,12 +89,13 @@ void App::run(const ScriptCommand& c) {
         case Verb::Tap: transport.tap(transport.time()); break;
         case Verb::Play: transport.play(); break;
         case Verb::Pause: transport.pause(); break;
-        case Verb::Restart: transport.restart(); break;
+        case Verb::Restart: viewer_.restart(); break;
         case Verb::Screenshot: screenshot(c.argument); break;
         case Verb::SaveFrame: saveFrame(*c.plugin, c.argument); break;
         case Verb::SavePreset: savePreset(c.argument); break;
         case Verb::Panel:
             writeText(c.argument, panelJson(viewer_, previews(), window_->width(), window_->height()));
+            std::printf("wrote %s\n", c.argument.c_str());
             break;
         case Verb::Key: handleKey(c.argument == "S" ? GLFW_KEY_S : GLFW_KEY_P); break;
         case Verb::Quit: quit_ = true; break;
@@ -143,6 +144,7 @@ void App::screenshot(const std::string& path) {
     compose();
     render::writePng(path, window_->readPixels());
     window_->present();
+    std::printf("wrote %s\n", path.c_str());
 }
 
 void App::saveFrame(Plugin plugin, const std::string& path) {

@@ -14,12 +14,13 @@ namespace {
 
 using render::Plugin;
 
-void transportSection(Transport& transport) {
+void transportSection(Viewer& viewer) {
+    Transport& transport = viewer.transport();
     if (ImGui::Button(transport.playing() ? "Pause" : "Play", ImVec2(70, 0))) {
         transport.playing() ? transport.pause() : transport.play();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Restart")) transport.restart();
+    if (ImGui::Button("Restart")) viewer.restart();
     ImGui::SameLine();
     if (ImGui::Button("Tap")) transport.tap(ImGui::GetTime());
     ImGui::SameLine();
@@ -89,7 +90,7 @@ void drawSidePanel(Viewer& viewer, ViewState& state, int windowHeight) {
     ImGui::Begin("Prismwell", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoBringToFrontOnFocus);
-    transportSection(viewer.transport());
+    transportSection(viewer);
     ImGui::Separator();
     viewSection(viewer, state);
     frameTimes(viewer);

@@ -1,6 +1,6 @@
 #include "host/view/viewer.h"
 
-#include <chrono>
+#include <algorithm>
 
 #include "host/frame.h"
 #include "host/log.h"
@@ -84,6 +84,21 @@ Viewer::Viewer(ViewerFiles files)
     }
 }
 
+void Viewer::restart() {
+    std::vector<host::ParamChange> sourceSettings = std::move(source_.chosen);
+    std::vector<host::ParamChange> effectSettings = std::move(effect_.chosen);
+    const std::shared_ptr<host::Module> sourceModule = source_.instance->modulePtr();
+    const std::shared_ptr<host::Module> effectModule = effect_.instance->modulePtr();
+    // The effect may read the source's link: it goes first.
+    effect_ = {};
+    source_ = {};
+    source_ = makeLayer(Plugin::Source, sourceModule, width_, height_);
+    effect_ = makeLayer(Plugin::Effect, effectModule, width_, height_);
+    for (const host::ParamChange& c : sourceSettings) set(Plugin::Source, c);
+    for (const host::ParamChange& c : effectSettings) set(Plugin::Effect, c);
+    transport_.restart();
+}
+
 void Viewer::setEffectInput(EffectInput input) {
     if (input == EffectInput::Picture && !picture_) throw render::usageError("no picture: give one with --input");
     input_ = input;
@@ -92,6 +107,11 @@ void Viewer::setEffectInput(EffectInput input) {
 void Viewer::set(Plugin plugin, const host::ParamChange& change) {
     Layer& l = layer(plugin);
     l.pending.push_back(change);
+    // Only a parameter's last change counts, in the place it was made: a long
+    // session of slider drags keeps one entry per parameter.
+    l.chosen.erase(std::remove_if(l.chosen.begin(), l.chosen.end(),
+                                  [&](const host::ParamChange& c) { return c.index == change.index; }),
+                   l.chosen.end());
     l.chosen.push_back(change);
     if (const float* v = std::get_if<float>(&change.value)) {
         l.panel->setValue(change.index, *v);

@@ -51,7 +51,7 @@ struct Layer {
     host::RenderTarget target;
     std::unique_ptr<PanelModel> panel;
     std::vector<host::ParamChange> pending;  // sent with the next frame
-    std::vector<host::ParamChange> chosen;   // every change made, in order: what a preset saves
+    std::vector<host::ParamChange> chosen;   // the last change of each parameter, in order: what a preset saves
     std::vector<uint32_t> pressed;           // event parameters to release next frame
     std::unique_ptr<GpuTimer> timer;
     std::deque<float> frameMs;  // recent frame times, oldest first
@@ -82,6 +82,11 @@ public:
     // A setting in the form prismwell-render's --set takes; throws a usage
     // CommandError (`where` starts its message) when it is wrong.
     void setTyped(render::Plugin plugin, const std::string& setting, const std::string& where);
+
+    // Starts again from time 0 with fresh instances, as when a host loads the
+    // layers again: the plug-ins' own clocks and state begin anew, with every
+    // setting made so far sent again with the first frame.
+    void restart();
 
     // One frame of both layers at the transport's time. Throws a failure
     // CommandError when a call fails.

@@ -176,4 +176,20 @@ TEST(RenderPresets, SetWinsOverThePreset) {
     EXPECT_NE(preset.rgba, solid.rgba);
 }
 
+// The viewer saves both plug-ins' sections; one left empty must not stop a
+// render of the other.
+TEST(RenderPresets, AnEmptySectionOfAPlugInNotRenderedIsNoError) {
+    ScratchDir dir;
+    writeText(dir / "both.json", R"({"source": {"Style": "Radial"}, "effect": {}})");
+    const std::vector<std::string> common = {"source", "--size", "64x36", "--time", "0.5"};
+    std::vector<std::string> withPreset = common, setOnly = common;
+    withPreset.insert(withPreset.end(), {"--preset", dir / "both.json", "--out", dir / "preset.png"});
+    setOnly.insert(setOnly.end(), {"--set", "Style=Radial", "--out", dir / "set.png"});
+    for (const std::vector<std::string>& args : {withPreset, setOnly}) {
+        const pwtest::CommandResult run = runRender(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    EXPECT_EQ(readPicture(dir / "preset.png").rgba, readPicture(dir / "set.png").rgba);
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 // effect's inputs, Follow, and saved presets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/view/view_run.h"
 
 namespace {
@@ -79,12 +82,12 @@ TEST(ViewPictures, PreviewAndSavedFrameAreWhatTheRenderCommandRenders) {
           "frames 15"},
          with(radial, {"--time", "0.5"}),
          with(radial, {"--time", "0.6666667"})},
-        // Free-running clocks run on through a restart; the beat starts again.
-        {"restart puts a beat-synced Gradient back to the first beat",
+        // A restart begins again with fresh instances: free-running clocks too, with the settings kept.
+        {"restart begins the free-running Radial again",
          "source",
-         {"set source Style=Gradient", "set source BPM Sync=1 Beat", "frames 40", "restart", "frames 31"},
-         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Beat", "--time", "0.5"},
-         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Beat", "--time", "1.1666667"}},
+         {"set source Style=Radial", "set source Palette=Space Nebula", "frames 40", "restart", "frames 31"},
+         with(radial, {"--time", "0.5"}),
+         with(radial, {"--time", "1.1666667"})},
     };
     for (const PreviewCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,6 +227,43 @@ TEST(ViewPictures, SavedPresetRendersTheSamePictures) {
         << "prismwell-view --preset, source";
     EXPECT_LE(largestDifference(readPicture(dir / "effect2.png"), effect, true), kTolerance)
         << "prismwell-view --preset, effect";
+}
+
+// S and P in the window save what save-frame and save-preset save, under
+// fresh names in the working folder: S each shown plug-in's frame, P the preset.
+TEST(ViewPictures, KeysSaveFramesAndPresetUnderFreshNames) {
+    ScratchDir dir;
+    const std::string script = dir / "keys.script";
+    {
+        std::ofstream out(script, std::ios::binary);
+        const std::vector<std::string> lines = {"set source Style=Radial",
+                                                "frames 5",
+                                                "key S",
+                                                "key S",
+                                                "show source",
+                                                "key S",
+                                                "key P",
+                                                "save-frame source " + dir / "source.png",
+                                                "save-frame effect " + dir / "effect.png",
+                                                "save-preset " + dir / "look.json"};
+        for (const std::string& line : lines) {
+            out << line << '\n';
+        }
+    }
+    std::vector<std::string> args = {"-c", "cd \"$0\" && exec \"$@\"", dir.path().string(), PW_VIEW_COMMAND};
+    args.insert(args.end(), kSize.begin(), kSize.end());
+    args.insert(args.end(), {"--script", script});
+    // The viewer's own environment for sanitized runs (see runView).
+    const CommandResult view = pwtest::runProgram("/bin/sh", args, {"LSAN_OPTIONS=detect_leaks=0"});
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+
+    for (const char* name : {"source-1.png", "source-2.png", "source-3.png", "effect-1.png", "effect-2.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir / (std::string("prismwell-") + name))) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "prismwell-effect-3.png")) << "S saved a plug-in not shown";
+    EXPECT_EQ(readPicture(dir / "prismwell-source-3.png").rgba, readPicture(dir / "source.png").rgba);
+    EXPECT_EQ(readPicture(dir / "prismwell-effect-2.png").rgba, readPicture(dir / "effect.png").rgba);
+    EXPECT_EQ(pwtest::readJson(dir / "prismwell-preset-1.json"), pwtest::readJson(dir / "look.json"));
 }
 
 }  // namespace
