@@ -14,6 +14,5 @@ cmake --build --preset ci --target prismwell-render prismwell-view
 build/ci/host/render/prismwell-render gallery --out "$out"
 # The script names its screenshot without a folder: it is written where the viewer runs.
 root=$(pwd)
-(cd "$out" && xvfb-run -a -s "-screen 0 1920x1080x24" \
-    "$root/build/ci/host/view/prismwell-view" --script "$root/docs/viewer-demo.script")
+(cd "$out" && "$root/scripts/with-xvfb.sh" "$root/build/ci/host/view/prismwell-view" --script "$root/docs/viewer-demo.script")
 echo "Gallery and viewer.png written to $(cd "$out" && pwd)/"

@@ -3,7 +3,7 @@
 # Xvfb picks a free display number itself (-displayfd) and writes it once it
 # accepts connections, so tests run in parallel never race for a number as
 # xvfb-run -a does, and nothing waits on a timer.
-# Usage: tests/view/with-xvfb.sh COMMAND [ARG]...
+# Usage: scripts/with-xvfb.sh COMMAND [ARG]...
 set -euo pipefail
 
 dir=$(mktemp -d)
