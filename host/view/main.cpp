@@ -47,7 +47,8 @@ int run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? 0 : render::kExitUsage;
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        throw render::usageError(std::string(e.what()) + " (see --help)");
     }
     if (!size.empty()) options.size = render::parseSize(size);
 

@@ -40,6 +40,7 @@ TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
         {"a missing input", {"--input", "@/missing.png"}, {}, good, "missing.png"},
         {"a bad preset value", {"--preset", "@/bad.json"}, {}, good, "bad.json"},
         {"a bad size", {"--size", "wide"}, {}, good, "wide"},
+        {"an unknown option", {"--colour", "red"}, {}, good, "--colour"},
         {"a missing script", {"--script", "@/missing.script"}, {}, {}, "missing.script"},
         {"no display", {}, {"DISPLAY"}, good, ""},
         // Mesa then offers nothing above 3.3 and refuses the 4.1 core context.
