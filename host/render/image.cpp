@@ -42,7 +42,11 @@ std::vector<uint8_t> flipRows(const std::vector<uint8_t>& rows, uint32_t width, 
 }  // namespace
 
 Image readTarget(const host::RenderTarget& target) {
-    return {target.width(), target.height(), flipRows(target.readRgba8(), target.width(), target.height())};
+    return fromBottomUpRows(target.width(), target.height(), target.readRgba8());
+}
+
+Image fromBottomUpRows(uint32_t width, uint32_t height, const std::vector<uint8_t>& rows) {
+    return {width, height, flipRows(rows, width, height)};
 }
 
 std::vector<uint8_t> bottomUpRows(const Image& image) {

@@ -21,6 +21,8 @@ struct Image {
 
 // What a plug-in drew into a target.
 Image readTarget(const host::RenderTarget& target);
+// An image from GL's bottom-up rows (width*height*4 bytes).
+Image fromBottomUpRows(uint32_t width, uint32_t height, const std::vector<uint8_t>& rows);
 // The pixels with straight alpha, as files with an alpha channel keep them.
 std::vector<uint8_t> straightRgba(const Image& image);
 // The rows bottom-up, as an InputTexture takes them.

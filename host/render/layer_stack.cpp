@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/log.h"
 #include "host/render/command_error.h"
+#include "host/render/session.h"
 
 namespace pw::render {
 namespace {
@@ -21,12 +21,6 @@ std::string codeText(uint32_t code) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%X", code);
     return buf;
-}
-
-std::string pluginLog() {
-    std::string out;
-    for (const std::string& m : host::HostLog::take()) out += "\n  plug-in log: " + m;
-    return out;
 }
 
 }  // namespace

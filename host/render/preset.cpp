@@ -208,12 +208,4 @@ std::string presetText(const std::vector<PluginSettings>& plugins) {
     }
     return doc.dump(2) + "\n";
 }
-
-void writePreset(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) throw failure("cannot write " + path);
-}
-
 }  // namespace pw::render

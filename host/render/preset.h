@@ -51,7 +51,4 @@ struct PluginSettings {
 // default, by its last setting.
 std::string presetText(const std::vector<PluginSettings>& plugins);
 
-// Throws a failure CommandError when the file cannot be written.
-void writePreset(const std::string& path, const std::string& text);
-
 }  // namespace pw::render

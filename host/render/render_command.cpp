@@ -12,6 +12,7 @@
 #include "host/render/session.h"
 #include "host/render/settings.h"
 #include "host/render/test_card.h"
+#include "host/render/text_file.h"
 
 namespace pw::render {
 namespace {
@@ -189,7 +190,7 @@ void runRender(const RenderRequest& request) {
     input.reset();
     std::printf("wrote %s\n", sink->finish().c_str());
     if (!request.savePreset.empty()) {
-        writePreset(request.savePreset, savedPreset);
+        writeTextFile(request.savePreset, savedPreset);
         std::printf("wrote %s\n", request.savePreset.c_str());
     }
 }

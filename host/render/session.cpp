@@ -7,6 +7,12 @@
 
 namespace pw::render {
 
+std::string pluginLog() {
+    std::string out;
+    for (const std::string& m : host::HostLog::take()) out += "\n  plug-in log: " + m;
+    return out;
+}
+
 std::shared_ptr<host::Module> loadModule(Plugin plugin, const std::string& modulesDir) {
     const std::string path = findModule(plugin, modulesDir);
     host::Result<std::shared_ptr<host::Module>> loaded = host::Module::load(path);

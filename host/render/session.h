@@ -20,6 +20,10 @@ namespace pw::render {
 // CommandError when it is missing or its parameters cannot be read.
 std::shared_ptr<host::Module> loadModule(Plugin plugin, const std::string& modulesDir);
 
+// The plug-ins' log messages since the last call, one indented line each:
+// what a failure message adds about why.
+std::string pluginLog();
+
 class Session {
 public:
     // Loads the listed plug-ins; throws a CommandError when a module or the

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "host/render/command_error.h"
 #include "host/render/png_io.h"
+#include "host/render/text_file.h"
 #include "host/view/panel_json.h"
 #include "host/view/previews.h"
 
@@ -18,13 +18,6 @@ using render::Plugin;
 using Verb = ScriptCommand::Verb;
 
 constexpr double kScriptFps = 60.0;
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) throw render::failure("cannot write " + path);
-}
 
 // The first "prismwell-NAME-N.EXT" in the working folder that is not taken.
 std::string freshName(const std::string& name, const std::string& extension) {
@@ -94,7 +87,7 @@ void App::run(const ScriptCommand& c) {
         case Verb::SaveFrame: saveFrame(*c.plugin, c.argument); break;
         case Verb::SavePreset: savePreset(c.argument); break;
         case Verb::Panel:
-            writeText(c.argument, panelJson(viewer_, previews(), window_->width(), window_->height()));
+            render::writeTextFile(c.argument, panelJson(viewer_, previews(), window_->width(), window_->height()));
             std::printf("wrote %s\n", c.argument.c_str());
             break;
         case Verb::Key: handleKey(c.argument == "S" ? GLFW_KEY_S : GLFW_KEY_P); break;
@@ -153,7 +146,7 @@ void App::saveFrame(Plugin plugin, const std::string& path) {
 }
 
 void App::savePreset(const std::string& path) {
-    writeText(path, viewer_.presetText());
+    render::writeTextFile(path, viewer_.presetText());
     std::printf("wrote %s\n", path.c_str());
 }
 

@@ -76,15 +76,6 @@ Control* PanelModel::controlOf(uint32_t param) {
     return nullptr;
 }
 
-const Control* PanelModel::find(const std::string& name) const {
-    for (const ControlGroup& g : groups_) {
-        for (const Control& c : g.controls) {
-            if (c.name == name) return &c;
-        }
-    }
-    return nullptr;
-}
-
 void PanelModel::apply(const std::vector<host::EventUpdate>& events) {
     for (const host::EventUpdate& e : events) {
         Control* c = controlOf(e.index);

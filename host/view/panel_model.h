@@ -44,7 +44,6 @@ public:
 
     // The control that owns a parameter, or null.
     Control* controlOf(uint32_t param);
-    const Control* find(const std::string& name) const;
 
     // What a frame's collected events say changed.
     void apply(const std::vector<host::EventUpdate>& events);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "host/frame.h"
-#include "host/log.h"
 #include "host/render/command_error.h"
 #include "host/render/png_io.h"
 #include "host/render/session.h"
@@ -15,14 +14,9 @@ namespace {
 
 using render::failure;
 using render::Plugin;
+using render::pluginLog;
 
 constexpr uint32_t kDefaultWidth = 640, kDefaultHeight = 360;
-
-std::string pluginLog() {
-    std::string out;
-    for (const std::string& m : host::HostLog::take()) out += "; plug-in log: " + m;
-    return out;
-}
 
 template <typename T>
 T created(host::Result<T> result, const std::string& what) {

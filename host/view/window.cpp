@@ -132,20 +132,13 @@ int Window::height() const {
 }
 
 render::Image Window::readPixels() const {
-    render::Image image;
-    image.width = static_cast<uint32_t>(width());
-    image.height = static_cast<uint32_t>(height());
-    std::vector<uint8_t> rows(size_t{image.width} * image.height * 4);
+    const auto w = static_cast<uint32_t>(width()), h = static_cast<uint32_t>(height());
+    std::vector<uint8_t> rows(size_t{w} * h * 4);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), GL_RGBA, GL_UNSIGNED_BYTE,
-                 rows.data());
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    image.rgba.resize(rows.size());
-    const size_t stride = size_t{image.width} * 4;
-    for (uint32_t y = 0; y < image.height; ++y) {
-        std::copy_n(&rows[(image.height - 1 - y) * stride], stride, &image.rgba[y * stride]);
-    }
+    render::Image image = render::fromBottomUpRows(w, h, rows);
     for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;  // the screen shows no alpha
     return image;
 }
