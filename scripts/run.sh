@@ -11,8 +11,8 @@ out="${1:-build/gallery}"
 scripts/setup.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target prismwell-render prismwell-view
-build/ci/host/render/prismwell-render gallery --out "$out"
+build/ci/apps/render/prismwell-render gallery --out "$out"
 # The script names its screenshot without a folder: it is written where the viewer runs.
 root=$(pwd)
-(cd "$out" && "$root/scripts/with-xvfb.sh" "$root/build/ci/host/view/prismwell-view" --script "$root/docs/viewer-demo.script")
+(cd "$out" && "$root/scripts/with-xvfb.sh" "$root/build/ci/apps/view/prismwell-view" --script "$root/docs/viewer-demo.script")
 echo "Gallery and viewer.png written to $(cd "$out" && pwd)/"

@@ -1,5 +1,5 @@
 // The viewer's clock: what time and beat info the plug-ins are sent.
-#include "host/view/transport.h"
+#include "apps/view/transport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,181 @@
+#include "apps/render/frame_sink.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+#include "apps/render/clip_writer.h"
+#include "apps/render/command_error.h"
+#include "apps/render/png_io.h"
+
+namespace pw::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    if (s.size() < suffix.size()) return false;
+    return std::equal(suffix.rbegin(), suffix.rend(), s.rbegin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+class StillSink : public FrameSink {
+public:
+    explicit StillSink(std::string path) : path_(std::move(path)) {}
+    void write(const Image& frame) override {
+        writePng(path_, frame);
+        written_ = true;
+    }
+    std::string finish() override { return path_; }
+    void discard() override {
+        std::error_code ec;
+        if (written_) fs::remove(path_, ec);
+    }
+
+private:
+    std::string path_;
+    bool written_ = false;
+};
+
+class SequenceSink : public FrameSink {
+public:
+    SequenceSink(const std::string& dir, int64_t count) : dir_(dir), digits_(5) {
+        while (count > 99999 && digits_ < 12) {
+            count /= 10;
+            ++digits_;
+        }
+        std::error_code ec;
+        created_ = !fs::exists(dir_, ec);
+        fs::create_directories(dir_, ec);
+        if (ec) throw failure("cannot create " + dir_.string() + ": " + ec.message());
+    }
+    void write(const Image& frame) override {
+        writePng(name(written_), frame);
+        ++written_;
+    }
+    std::string finish() override {
+        return std::to_string(written_) + (written_ == 1 ? " frame" : " frames") + " in " + dir_.string() + "/";
+    }
+    void discard() override {
+        std::error_code ec;
+        for (int64_t i = 0; i < written_; ++i) fs::remove(name(i), ec);
+        if (created_) fs::remove(dir_, ec);  // only when left empty
+    }
+
+private:
+    std::string name(int64_t frame) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%0*lld.png", digits_, static_cast<long long>(frame));
+        return (dir_ / name).string();
+    }
+    fs::path dir_;
+    int digits_;
+    bool created_ = false;
+    int64_t written_ = 0;
+};
+
+// Written under a temporary name first, so a clip that fails or is refused
+// leaves nothing behind and never half-replaces an earlier one.
+class ClipSink : public FrameSink {
+public:
+    ClipSink(const std::string& ffmpeg, const std::string& path, ClipFormat format, uint32_t w, uint32_t h, double fps)
+        : path_(path), partial_(path + ".part") {
+        writer_ = std::make_unique<ClipWriter>(ffmpeg, partial_, format, w, h, fps);
+    }
+    ~ClipSink() override { discard(); }
+    void write(const Image& frame) override {
+        writer_->write(frame);
+        ++written_;
+    }
+    std::string finish() override {
+        writer_->finish();
+        writer_.reset();
+        std::error_code ec;
+        fs::rename(partial_, path_, ec);
+        if (ec) throw failure("cannot write " + path_ + ": " + ec.message());
+        return path_ + " (" + std::to_string(written_) + (written_ == 1 ? " frame)" : " frames)");
+    }
+    void discard() override {
+        if (!writer_) return;
+        writer_.reset();
+        std::error_code ec;
+        fs::remove(partial_, ec);
+    }
+
+private:
+    std::string path_;
+    std::string partial_;
+    std::unique_ptr<ClipWriter> writer_;
+    int64_t written_ = 0;
+};
+
+ClipFormat movFormat(const std::string& codec) {
+    const std::string name = codec.empty() ? "hap" : codec;
+    for (size_t i = 0; i < std::size(kMovCodecs); ++i) {
+        if (name == kMovCodecs[i]) return static_cast<ClipFormat>(static_cast<size_t>(ClipFormat::Hap) + i);
+    }
+    std::string names;
+    for (const char* n : kMovCodecs) names += (names.empty() ? "" : ", ") + std::string(n);
+    throw usageError("--codec \"" + codec + "\": no such codec; give one of " + names);
+}
+
+}  // namespace
+
+OutputKind outputKind(const std::string& out) {
+    if (out.empty()) throw usageError("--out is empty");
+    if (out.back() == '/' || fs::is_directory(out)) return OutputKind::Sequence;
+    if (endsWith(out, ".png")) return OutputKind::Still;
+    if (endsWith(out, ".mp4")) return OutputKind::Mp4;
+    if (endsWith(out, ".gif")) return OutputKind::Gif;
+    if (endsWith(out, ".mov")) return OutputKind::Mov;
+    throw usageError("--out \"" + out + "\": give FILE.png, DIR/, FILE.mp4, FILE.gif or FILE.mov");
+}
+
+void checkCodec(const std::string& out, const std::string& codec) {
+    if (codec.empty()) return;
+    movFormat(codec);
+    if (outputKind(out) != OutputKind::Mov) {
+        throw usageError("--codec " + codec + " writes QuickTime clips: give --out FILE.mov, not " + out);
+    }
+}
+
+std::unique_ptr<FrameSink> openSink(const std::string& out, const std::string& codec, uint32_t width, uint32_t height,
+                                    double fps, int64_t frameCount) {
+    checkCodec(out, codec);
+    switch (outputKind(out)) {
+        case OutputKind::Still:
+            if (frameCount != 1) {
+                throw usageError("--out " + out + " holds one picture but " + std::to_string(frameCount) +
+                                 " frames were asked for: write them to DIR/, FILE.mp4, FILE.gif or FILE.mov");
+            }
+            return std::make_unique<StillSink>(out);
+        case OutputKind::Sequence: {
+            std::string dir = out;
+            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+            return std::make_unique<SequenceSink>(dir, frameCount);
+        }
+        case OutputKind::Mp4:
+            return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, ClipFormat::Mp4, width, height, fps);
+        case OutputKind::Gif:
+            return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, ClipFormat::Gif, width, height, fps);
+        case OutputKind::Mov: {
+            const ClipFormat format = movFormat(codec);
+            const bool hap = format == ClipFormat::Hap || format == ClipFormat::HapAlpha || format == ClipFormat::HapQ;
+            // Padding would put a band into every VJ loop: the size is the user's to choose.
+            if (hap && (width % 4 != 0 || height % 4 != 0)) {
+                auto near = [](uint32_t v) { return std::to_string(std::max(4u, (v + 2) / 4 * 4)); };
+                throw usageError("HAP takes sizes in multiples of 4, not " + std::to_string(width) + "x" +
+                                 std::to_string(height) + ": give e.g. --size " + near(width) + "x" + near(height) +
+                                 ", or --codec prores");
+            }
+            return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, format, width, height, fps);
+        }
+    }
+    throw usageError("--out " + out);
+}
+
+}  // namespace pw::render

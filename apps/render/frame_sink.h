@@ -1,0 +1,43 @@
+// Where rendered frames go, chosen by --out: FILE.png (one still), DIR/ or an
+// existing folder (numbered PNGs frame_00000.png, ...), FILE.mp4, FILE.gif or
+// FILE.mov (a clip through ffmpeg; --codec picks the .mov's codec).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "apps/render/clip_writer.h"
+#include "apps/render/image.h"
+
+namespace pw::render {
+
+enum class OutputKind { Still, Sequence, Mp4, Gif, Mov };
+
+// Throws a usage CommandError for a name it cannot tell (no known extension).
+OutputKind outputKind(const std::string& out);
+
+// The names --codec takes, in the order of ClipFormat from Hap on.
+inline constexpr const char* kMovCodecs[] = {"hap", "hap-alpha", "hap-q", "prores", "prores-4444"};
+
+// --codec checked against --out (empty: hap for .mov). Throws a usage
+// CommandError for an unknown name, or a codec with anything but .mov.
+void checkCodec(const std::string& out, const std::string& codec);
+
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    virtual void write(const Image& frame) = 0;
+    // Completes the output; returns what was written, for the user.
+    virtual std::string finish() = 0;
+    // Removes what was written so far.
+    virtual void discard() = 0;
+};
+
+// Checks everything that can be checked before rendering (one frame for a
+// still, ffmpeg present for a clip, a size HAP can take) and opens the output.
+// A clip is written beside its name and takes it when finished. Throws CommandError.
+std::unique_ptr<FrameSink> openSink(const std::string& out, const std::string& codec, uint32_t width, uint32_t height,
+                                    double fps, int64_t frameCount);
+
+}  // namespace pw::render

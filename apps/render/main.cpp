@@ -1,0 +1,138 @@
+// prismwell-render: the Prismwell plug-ins at work without a VJ host. Loads
+// the real modules through the headless host and renders stills, numbered
+// PNGs, beat-locked clips and contact sheets, or lists the parameters.
+//
+//   prismwell-render source [--set NAME=VALUE]... --out FILE.png|DIR/|FILE.mp4|FILE.gif|FILE.mov
+//   prismwell-render effect [--input FILE.png] [--follow [--source-set NAME=VALUE]...] ...
+//   prismwell-render params [source|effect] [--markdown] [--out FILE]
+//   prismwell-render gallery --out DIR
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "apps/render/command_error.h"
+#include "apps/render/gallery.h"
+#include "apps/render/params_listing.h"
+#include "apps/render/render_command.h"
+#include "apps/render/session.h"
+#include "apps/render/size_option.h"
+
+namespace {
+
+using namespace pw::render;
+
+struct RenderOptions {
+    RenderRequest request;
+    std::string size;
+    int64_t frames = 0;
+    int64_t bars = 0;
+};
+
+CLI::App* addRenderCommand(CLI::App& app, Plugin plugin, RenderOptions& o) {
+    const bool effect = plugin == Plugin::Effect;
+    CLI::App* cmd = app.add_subcommand(
+        pluginName(plugin), effect ? "Render the effect recolouring a picture" : "Render the source's colour style");
+    o.request.plugin = plugin;
+    cmd->add_option("--set", o.request.settings,
+                    "NAME=VALUE by the parameter's exact name: a number 0..1, an option label, on/off, or #RRGGBB "
+                    "on a colour (repeatable)")
+        ->allow_extra_args(false);
+    cmd->add_option("--preset", o.request.preset, "FILE.json: saved settings, applied before --set");
+    cmd->add_option("--save-preset", o.request.savePreset,
+                    "FILE.json: write every parameter left off its default, for --preset");
+    cmd->add_option("--size", o.size,
+                    "WIDTHxHEIGHT (default 1280x720" + std::string(effect ? ", or --input's size)" : ")"));
+    if (effect) {
+        cmd->add_option("--input", o.request.input, "the picture to recolour (PNG; default: a built-in test card)");
+        cmd->add_flag("--follow", o.request.follow,
+                      "follow a source rendered alongside (sets Source Color to Follow <its Link>)");
+        cmd->add_option("--source-set", o.request.sourceSettings, "NAME=VALUE for the followed source (repeatable)")
+            ->allow_extra_args(false);
+    }
+    cmd->add_option("--fps", o.request.timing.fps, "frames per second (default 60)");
+    cmd->add_option("--bpm", o.request.timing.bpm, "tempo sent as beat info every frame (default 120)");
+    cmd->add_option("--time", o.request.time, "seconds: the first written frame's time (default 0)");
+    CLI::Option* frames = cmd->add_option("--frames", o.frames, "number of frames to write (default 1)");
+    cmd->add_option("--bars", o.bars, "write exactly N bars at the BPM")->excludes(frames);
+    cmd->add_option("--out", o.request.out,
+                    "FILE.png (one still), DIR/ (numbered PNGs), FILE.mp4, FILE.gif or FILE.mov")
+        ->required();
+    cmd->add_option("--codec", o.request.codec,
+                    "for FILE.mov: hap (default), hap-alpha, hap-q, prores (422 HQ) or prores-4444 (with alpha)");
+    cmd->add_flag("--loop", o.request.loop, "with --bars: refuse to write a clip that would not loop seamlessly");
+    return cmd;
+}
+
+int run(int argc, char** argv) {
+    CLI::App app{"prismwell-render: the Prismwell plug-ins rendered through the headless host", "prismwell-render"};
+    app.require_subcommand(1);
+    std::string modulesDir;
+    app.add_option("--modules", modulesDir, "folder holding Prismwell_Source.so and Prismwell_Effect.so");
+    app.fallthrough();
+
+    RenderOptions source, effect;
+    CLI::App* sourceCmd = addRenderCommand(app, Plugin::Source, source);
+    CLI::App* effectCmd = addRenderCommand(app, Plugin::Effect, effect);
+
+    CLI::App* paramsCmd = app.add_subcommand("params", "List every parameter of a plug-in (both when none is named)");
+    std::string which;
+    bool markdown = false;
+    std::string paramsOut;
+    paramsCmd->add_option("plugin", which, "source or effect")->check(CLI::IsMember({"source", "effect"}));
+    paramsCmd->add_flag("--markdown", markdown, "as Markdown tables (docs/parameters.md)");
+    paramsCmd->add_option("--out", paramsOut, "write to FILE instead of standard output");
+
+    CLI::App* galleryCmd = app.add_subcommand("gallery", "Render contact sheets of styles, palettes and effect stages");
+    std::string galleryOut;
+    galleryCmd->add_option("--out", galleryOut, "folder for the sheets")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : kExitUsage;
+    }
+
+    for (auto [cmd, options] : {std::pair{sourceCmd, &source}, std::pair{effectCmd, &effect}}) {
+        if (!cmd->parsed()) continue;
+        RenderRequest& r = options->request;
+        r.modulesDir = modulesDir;
+        if (!options->size.empty()) r.size = parseSize(options->size);
+        if (cmd->count("--frames") != 0) r.frames = options->frames;
+        if (cmd->count("--bars") != 0) r.bars = options->bars;
+        runRender(r);
+    }
+    if (paramsCmd->parsed()) {
+        std::vector<Plugin> plugins;
+        if (which != "effect") plugins.push_back(Plugin::Source);
+        if (which != "source") plugins.push_back(Plugin::Effect);
+        Session session(plugins, modulesDir);
+        if (paramsOut.empty()) {
+            listParams(session, plugins, markdown, std::cout);
+        } else {
+            std::ofstream file(paramsOut);
+            if (!file) throw failure("cannot write " + paramsOut);
+            listParams(session, plugins, markdown, file);
+            file.close();
+            if (!file) throw failure("cannot write " + paramsOut);
+            std::printf("wrote %s\n", paramsOut.c_str());
+        }
+    }
+    if (galleryCmd->parsed()) runGallery(galleryOut, modulesDir);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A clip's ffmpeg may exit early; its pipe then reports EPIPE instead of killing us.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return run(argc, argv);
+    } catch (const CommandError& e) {
+        std::fprintf(stderr, "prismwell-render: %s\n", e.what());
+        return e.exitCode();
+    }
+}

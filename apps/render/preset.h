@@ -1,0 +1,54 @@
+// --preset / --save-preset: parameter settings kept in a JSON file, in the
+// value forms --set takes.
+//
+//   {"source": {"Style": "Radial", "Color A": "#FF8000", "Speed": 0.25},
+//    "effect": {"Map Mode": "Duotone", "Invert RGB": "on"}}
+//
+// A section per plug-in; a file without sections ({"Style": "Radial"}) is
+// for the plug-in rendered (the effect, with --follow). Numbers are JSON
+// numbers, labels, on/off and #RRGGBB strings (true/false also work).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/render/module_paths.h"
+#include "host/frame.h"
+#include "host/module.h"
+
+namespace pw::render {
+
+class Preset {
+public:
+    // Reads the file and checks its shape: rendered lists the render's
+    // plug-ins, the one drawn last. Throws a usage CommandError.
+    static Preset read(const std::string& path, const std::vector<Plugin>& rendered);
+
+    // The plug-in's settings in the file's order, checked as --set checks
+    // them; empty when the file has none for it.
+    std::vector<host::ParamChange> settings(Plugin plugin, const host::Module& module) const;
+
+private:
+    struct Entry {
+        std::string name;
+        std::string value;             // as --set would take it
+        std::optional<double> number;  // when the file gave a number
+    };
+    std::string path_;
+    std::map<Plugin, std::vector<Entry>> sections_;
+};
+
+// One rendered plug-in and every setting it was given, in order.
+struct PluginSettings {
+    Plugin plugin;
+    const host::Module* module;
+    std::vector<host::ParamChange> settings;
+};
+
+// The preset that reproduces these settings: every parameter left off its
+// default, by its last setting.
+std::string presetText(const std::vector<PluginSettings>& plugins);
+
+}  // namespace pw::render

@@ -1,0 +1,198 @@
+#include "apps/render/render_command.h"
+
+#include <cstdio>
+
+#include "apps/render/command_error.h"
+#include "apps/render/frame_sink.h"
+#include "apps/render/layer_stack.h"
+#include "apps/render/loop_check.h"
+#include "apps/render/png_io.h"
+#include "apps/render/preset.h"
+#include "apps/render/progress.h"
+#include "apps/render/session.h"
+#include "apps/render/settings.h"
+#include "apps/render/test_card.h"
+#include "apps/render/text_file.h"
+
+namespace pw::render {
+namespace {
+
+constexpr uint32_t kDefaultWidth = 1280, kDefaultHeight = 720;
+
+// The link a source publishes on: its "Link" option as the settings leave it.
+std::string linkLabel(const host::Module& source, const std::vector<host::ParamChange>& settings) {
+    const host::ParamInfo* link = source.findParam("Link");
+    if (link == nullptr || link->elements.empty()) throw failure(source.path() + " has no \"Link\" option");
+    float value = link->defaultValue;
+    for (const host::ParamChange& c : settings) {
+        if (c.index == link->index) value = std::get<float>(c.value);
+    }
+    const size_t element = std::min(static_cast<size_t>(value + 0.5f), link->elements.size() - 1);
+    return link->elements[element].label;
+}
+
+bool setsParam(const host::Module& module, const std::vector<host::ParamChange>& settings, const std::string& name) {
+    const std::optional<uint32_t> index = module.indexOf(name);
+    for (const host::ParamChange& c : settings) {
+        if (index && c.index == *index) return true;
+    }
+    return false;
+}
+
+void warn(const std::string& text) {
+    std::fprintf(stderr, "prismwell-render: %s\n", text.c_str());
+}
+
+// Beyond this (of 255) the frame after the clip is not its first: a looped clip would jump.
+constexpr int kLoopTolerance = 2;
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string barsText(int64_t bars) {
+    return std::to_string(bars) + (bars == 1 ? " bar" : " bars");
+}
+
+}  // namespace
+
+void runRender(const RenderRequest& request) {
+    const bool effect = request.plugin == Plugin::Effect;
+    // Everything the user typed is checked before anything is written.
+    const FrameSpan span = frameSpan(request.timing, request.time, request.frames, request.bars);
+    outputKind(request.out);
+    checkCodec(request.out, request.codec);
+    if (!request.sourceSettings.empty() && !request.follow) throw usageError("--source-set needs --follow");
+    if (request.loop && !request.bars) throw usageError("--loop needs --bars N: a loop is a whole number of bars");
+
+    std::vector<Plugin> plugins;
+    if (request.follow) plugins.push_back(Plugin::Source);
+    plugins.push_back(request.plugin);
+    const std::optional<Preset> preset =
+        request.preset.empty() ? std::nullopt : std::optional<Preset>(Preset::read(request.preset, plugins));
+    Session session(plugins, request.modulesDir);
+    // The preset's settings go first, so --set wins.
+    auto settingsOf = [&](Plugin plugin, const std::vector<std::string>& typed, const std::string& flag) {
+        const host::Module& module = *session.module(plugin);
+        std::vector<host::ParamChange> out =
+            preset ? preset->settings(plugin, module) : std::vector<host::ParamChange>{};
+        for (host::ParamChange& c : parseSettings(module, typed, flag)) out.push_back(std::move(c));
+        return out;
+    };
+    const host::Module& main = *session.module(request.plugin);
+    std::vector<host::ParamChange> settings = settingsOf(request.plugin, request.settings, "--set");
+    std::vector<host::ParamChange> sourceSettings;
+    // Saved without the Source Color --follow adds: --follow sets it again from the saved source's link.
+    const std::vector<host::ParamChange> chosen = settings;
+    if (request.follow) {
+        const host::Module& source = *session.module(Plugin::Source);
+        sourceSettings = settingsOf(Plugin::Source, request.sourceSettings, "--source-set");
+        if (!setsParam(main, settings, "Source Color")) {
+            const std::string follow = "Follow " + linkLabel(source, sourceSettings);
+            for (host::ParamChange& c : parseSettings(main, {"Source Color=" + follow}, "--follow")) {
+                settings.insert(settings.begin(), std::move(c));
+            }
+        }
+    }
+
+    std::string savedPreset;
+    if (!request.savePreset.empty()) {
+        std::vector<PluginSettings> saved;
+        if (request.follow) saved.push_back({Plugin::Source, session.module(Plugin::Source).get(), sourceSettings});
+        saved.push_back({request.plugin, &main, chosen});
+        savedPreset = presetText(saved);
+    }
+
+    std::optional<Image> picture;
+    if (effect) picture = request.input.empty() ? std::nullopt : std::optional<Image>(readPng(request.input));
+    uint32_t width = kDefaultWidth, height = kDefaultHeight;
+    if (request.size) {
+        std::tie(width, height) = *request.size;
+    } else if (picture) {
+        width = picture->width;
+        height = picture->height;
+    }
+    if (effect && !picture) picture = testCard(width, height);
+
+    // What keeps a clip of whole bars from coming round, known before rendering.
+    std::vector<std::string> loopNotes;
+    if (request.bars) {
+        const LoopLayer output{&main, &settings};
+        const LoopLayer followed{request.follow ? session.module(Plugin::Source).get() : nullptr, &sourceSettings};
+        loopNotes = freeRunningClocks(output, request.follow ? &followed : nullptr);
+        if (span.barRounded) {
+            loopNotes.insert(loopNotes.begin(),
+                             "a bar at " + number(request.timing.bpm) + " BPM falls between frames at " +
+                                 number(request.timing.fps) +
+                                 " fps: choose a BPM and fps with whole frames to the bar (e.g. --bpm 120 --fps 60)");
+        }
+        for (std::string& line : loopNotes) line = "no seamless loop: " + line;
+    }
+    if (!span.note.empty()) warn(span.note);
+    if (request.loop && !loopNotes.empty()) {
+        std::string message;
+        for (const std::string& line : loopNotes) message += (message.empty() ? "" : "\n") + line;
+        throw usageError(message + "\n--loop writes nothing that would not loop");
+    }
+    for (const std::string& line : loopNotes) warn(line);
+    std::unique_ptr<FrameSink> sink =
+        openSink(request.out, request.codec, width, height, request.timing.fps, span.count);
+
+    std::optional<host::InputTexture> input;
+    if (picture) {
+        const std::vector<uint8_t> rows = bottomUpRows(*picture);
+        host::Result<host::InputTexture> created =
+            host::InputTexture::create(picture->width, picture->height, rows.data());
+        if (!created) throw failure("cannot create the input texture: " + created.error());
+        input = std::move(*created);
+    }
+
+    {
+        LayerStack stack(request.timing, width, height);
+        if (request.follow) stack.add(session.module(Plugin::Source), std::move(sourceSettings), {}, false);
+        std::vector<const FFGLTextureStruct*> inputs;
+        if (input) inputs.push_back(&input->desc());
+        stack.add(session.module(request.plugin), std::move(settings), inputs, true);
+
+        std::optional<Image> first;
+        {
+            Progress progress(span.count, "frames");
+            for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
+                const bool drawn = frame >= span.first;
+                stack.run(frame, drawn);
+                if (!drawn) continue;
+                Image drawnFrame = stack.picture();
+                sink->write(drawnFrame);
+                if (frame == span.first && request.bars) first = std::move(drawnFrame);
+                progress.advance();
+            }
+        }
+        for (const std::string& line : stack.overridden()) warn(line);
+        // The frame that would follow the clip: where a loop starts again.
+        if (first && loopNotes.empty()) {
+            stack.run(span.first + span.count, true);
+            const int difference = largestDifference(*first, stack.picture());
+            if (difference > kLoopTolerance) {
+                const std::string note = "no seamless loop: the frame after " + barsText(*request.bars) +
+                                         " differs from the first by up to " + std::to_string(difference) +
+                                         "/255; the pattern takes longer to come round (more bars, or a shorter "
+                                         "BPM Sync, will close it)";
+                if (request.loop) {
+                    sink->discard();
+                    throw usageError(note + "\n--loop writes nothing that would not loop");
+                }
+                warn(note);
+            }
+        }
+    }
+    input.reset();
+    std::printf("wrote %s\n", sink->finish().c_str());
+    if (!request.savePreset.empty()) {
+        writeTextFile(request.savePreset, savedPreset);
+        std::printf("wrote %s\n", request.savePreset.c_str());
+    }
+}
+
+}  // namespace pw::render

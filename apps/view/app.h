@@ -1,0 +1,47 @@
+// App: the viewer's window and its host, frame by frame: live from the wall
+// clock and the user's input, or step by step from a script.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "apps/view/script.h"
+#include "apps/view/side_panel.h"
+#include "apps/view/viewer.h"
+#include "apps/view/window.h"
+
+namespace pw::view {
+
+class App {
+public:
+    // The window's context must be current.
+    App(std::unique_ptr<Window> window, ViewerFiles files);
+
+    // Until the window is closed.
+    void runLive();
+    // Until the script ends or quits. Throws a CommandError naming the line
+    // that failed.
+    void runScript(const Script& script);
+
+private:
+    // One frame: input, the plug-ins, the window. dt is the wall-clock step;
+    // empty for a script's fixed step.
+    void frame(std::optional<double> dt);
+    // Draws the window from the plug-ins' last frames.
+    void compose();
+    void handleKey(int key);
+    void run(const ScriptCommand& command);
+
+    void screenshot(const std::string& path);
+    void saveFrame(render::Plugin plugin, const std::string& path);
+    void savePreset(const std::string& path);
+    std::vector<Preview> previews() const;
+
+    // The window's context outlives the host's GL objects: declared first.
+    std::unique_ptr<Window> window_;
+    Viewer viewer_;
+    ViewState state_;
+    bool quit_ = false;
+};
+
+}  // namespace pw::view

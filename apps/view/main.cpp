@@ -1,0 +1,93 @@
+// prismwell-view: the Prismwell plug-ins live in a window, without a VJ host.
+// Loads the real modules through the headless host and runs a source and an
+// effect on the window's GL context every frame, with a panel built from what
+// the modules answer, a transport, and a script mode for tests and demos.
+//
+//   prismwell-view [--modules DIR] [--input FILE.png] [--preset FILE.json] [--size WxH] [--script FILE]
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "apps/render/command_error.h"
+#include "apps/render/settings.h"
+#include "apps/render/size_option.h"
+#include "apps/view/app.h"
+#include "apps/view/layout.h"
+
+namespace {
+
+using namespace pw;
+
+// Everything a script sets is checked before the window opens.
+void checkScript(const view::Script& script, const view::ViewerFiles& files) {
+    for (const view::ScriptCommand& c : script.commands) {
+        try {
+            if (c.verb == view::ScriptCommand::Verb::Set) {
+                render::parseSettings(c.plugin == render::Plugin::Source ? *files.source : *files.effect, {c.argument},
+                                      "set");
+            }
+            if (c.verb == view::ScriptCommand::Verb::Input && c.argument == "picture" && !files.picture) {
+                throw render::usageError("input picture needs --input FILE.png");
+            }
+        } catch (const render::CommandError& e) {
+            throw render::usageError(script.where(c) + e.what());
+        }
+    }
+}
+
+int run(int argc, char** argv) {
+    CLI::App app{"prismwell-view: try the Prismwell plug-ins live"};
+    view::ViewerOptions options;
+    std::string size, scriptPath;
+    app.add_option("--modules", options.modulesDir, "load the modules from DIR");
+    app.add_option("--input", options.input, "the picture the effect recolours (default: the test card)");
+    app.add_option("--preset", options.preset, "settings saved by P or prismwell-render --save-preset");
+    app.add_option("--size", size, "the plug-ins' output size, WxH (default 640x360, or the picture's)");
+    app.add_option("--script", scriptPath, "run the commands in FILE instead of waiting for the user");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        throw render::usageError(std::string(e.what()) + " (see --help)");
+    }
+    if (!size.empty()) options.size = render::parseSize(size);
+
+    view::ViewerFiles files;
+    try {
+        files = view::loadFiles(options);
+    } catch (const render::CommandError& e) {
+        throw render::usageError(e.what());  // a missing module is bad input here
+    }
+    const std::optional<view::Script> script =
+        scriptPath.empty() ? std::nullopt : std::optional<view::Script>(view::readScript(scriptPath));
+    if (script) checkScript(*script, files);
+
+    const view::Rect natural = view::naturalWindow(view::Shown::Both, files.width, files.height);
+    view::App viewer(view::Window::open(natural.width, natural.height, "Prismwell"), std::move(files));
+    if (script) {
+        viewer.runScript(*script);
+    } else {
+        viewer.runLive();
+    }
+    return 0;
+}
+
+// One line, as a terminal or a log shows it.
+std::string oneLine(std::string text) {
+    for (size_t at; (at = text.find("\n  ")) != std::string::npos;) text.replace(at, 3, " ");
+    for (char& ch : text) {
+        if (ch == '\n') ch = ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const pw::render::CommandError& e) {
+        std::fprintf(stderr, "prismwell-view: %s\n", oneLine(e.what()).c_str());
+        return e.exitCode();
+    }
+}

@@ -1,0 +1,136 @@
+#include "apps/view/script.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "apps/render/command_error.h"
+
+namespace pw::view {
+namespace {
+
+using Verb = ScriptCommand::Verb;
+
+struct VerbInfo {
+    const char* word;
+    Verb verb;
+    enum class Takes { Nothing, Plugin, PluginAndText, Text, Count, Bpm } takes;
+};
+
+const VerbInfo kVerbs[] = {
+    {"set", Verb::Set, VerbInfo::Takes::PluginAndText},
+    {"show", Verb::Show, VerbInfo::Takes::Text},
+    {"input", Verb::Input, VerbInfo::Takes::Text},
+    {"tab", Verb::Tab, VerbInfo::Takes::Plugin},
+    {"frames", Verb::Frames, VerbInfo::Takes::Count},
+    {"bpm", Verb::Bpm, VerbInfo::Takes::Bpm},
+    {"tap", Verb::Tap, VerbInfo::Takes::Nothing},
+    {"play", Verb::Play, VerbInfo::Takes::Nothing},
+    {"pause", Verb::Pause, VerbInfo::Takes::Nothing},
+    {"restart", Verb::Restart, VerbInfo::Takes::Nothing},
+    {"screenshot", Verb::Screenshot, VerbInfo::Takes::Text},
+    {"save-frame", Verb::SaveFrame, VerbInfo::Takes::PluginAndText},
+    {"save-preset", Verb::SavePreset, VerbInfo::Takes::Text},
+    {"panel", Verb::Panel, VerbInfo::Takes::Text},
+    {"key", Verb::Key, VerbInfo::Takes::Text},
+    {"quit", Verb::Quit, VerbInfo::Takes::Nothing},
+};
+
+std::string trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The first word and the rest of the line after it.
+std::pair<std::string, std::string> splitWord(const std::string& s) {
+    const size_t space = s.find_first_of(" \t");
+    if (space == std::string::npos) return {s, {}};
+    return {s.substr(0, space), trimmed(s.substr(space))};
+}
+
+std::optional<render::Plugin> pluginNamed(const std::string& word) {
+    if (word == "source") return render::Plugin::Source;
+    if (word == "effect") return render::Plugin::Effect;
+    return std::nullopt;
+}
+
+ScriptCommand parseLine(const std::string& text, const std::string& at) {
+    const auto [word, rest] = splitWord(text);
+    const VerbInfo* info = nullptr;
+    for (const VerbInfo& v : kVerbs) {
+        if (word == v.word) info = &v;
+    }
+    if (info == nullptr) throw render::usageError(at + "unknown command \"" + word + "\"");
+    ScriptCommand c;
+    c.verb = info->verb;
+    auto need = [&](bool ok, const std::string& form) {
+        if (!ok) throw render::usageError(at + "\"" + text + "\": write " + word + " " + form);
+    };
+    switch (info->takes) {
+        case VerbInfo::Takes::Nothing: need(rest.empty(), "alone"); break;
+        case VerbInfo::Takes::Plugin:
+            c.plugin = pluginNamed(rest);
+            need(c.plugin.has_value(), "source|effect");
+            break;
+        case VerbInfo::Takes::PluginAndText: {
+            const auto [plugin, argument] = splitWord(rest);
+            c.plugin = pluginNamed(plugin);
+            c.argument = argument;
+            need(c.plugin.has_value() && !argument.empty(),
+                 c.verb == Verb::Set ? "source|effect NAME=VALUE" : "source|effect FILE");
+            break;
+        }
+        case VerbInfo::Takes::Text:
+            c.argument = rest;
+            need(!rest.empty(), "and what to " + word);
+            break;
+        case VerbInfo::Takes::Count:
+        case VerbInfo::Takes::Bpm: {
+            std::istringstream in(rest);
+            const bool count = info->takes == VerbInfo::Takes::Count;
+            long long frames = 0;
+            double bpm = 0.0;
+            char extra = 0;
+            const bool read = count ? static_cast<bool>(in >> frames) : static_cast<bool>(in >> bpm);
+            need(read && !(in >> extra) && (count ? frames >= 1 && frames <= 1000000 : bpm >= 20.0 && bpm <= 999.0),
+                 count ? "N, a whole number from 1 to 1000000" : "B, from 20 to 999");
+            c.number = count ? static_cast<double>(frames) : bpm;
+            break;
+        }
+    }
+    auto oneOf = [&](std::initializer_list<const char*> words) {
+        std::string form;
+        for (const char* w : words) {
+            if (rest == w) return;
+            form += (form.empty() ? "" : "|") + std::string(w);
+        }
+        need(false, form);
+    };
+    if (c.verb == Verb::Show) oneOf({"source", "effect", "both"});
+    if (c.verb == Verb::Input) oneOf({"card", "source", "picture"});
+    if (c.verb == Verb::Key) oneOf({"S", "P"});
+    return c;
+}
+
+}  // namespace
+
+std::string Script::where(const ScriptCommand& command) const {
+    return path + ":" + std::to_string(command.line) + ": ";
+}
+
+Script readScript(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) throw render::usageError("cannot read the script " + path);
+    Script script{path, {}};
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        const std::string text = trimmed(line);
+        if (text.empty() || text[0] == '#') continue;
+        ScriptCommand c = parseLine(text, path + ":" + std::to_string(number) + ": ");
+        c.line = number;
+        script.commands.push_back(std::move(c));
+    }
+    return script;
+}
+
+}  // namespace pw::view

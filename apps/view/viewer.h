@@ -1,0 +1,114 @@
+// Viewer: the live host behind the window. It runs a source layer and an
+// effect layer on the window's GL context every frame, the way a VJ host
+// does: time and beat from the transport, the changes queued since the last
+// frame, process frame, then the events the plug-ins raised. Every change,
+// from a widget, a script line or a preset, goes through set().
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/render/image.h"
+#include "apps/render/module_paths.h"
+#include "apps/render/preset.h"
+#include "apps/view/gpu_timer.h"
+#include "apps/view/panel_model.h"
+#include "apps/view/transport.h"
+#include "host/instance.h"
+#include "host/render_target.h"
+
+namespace pw::view {
+
+// What the effect recolours.
+enum class EffectInput { Card, Source, Picture };
+
+struct ViewerOptions {
+    std::string modulesDir;
+    std::string input;   // a PNG, or empty for the test card
+    std::string preset;  // a JSON preset, or empty
+    std::optional<std::pair<uint32_t, uint32_t>> size;
+};
+
+// Everything read from disk: checked before a window opens, so that bad input
+// ends the program without one.
+struct ViewerFiles {
+    std::shared_ptr<host::Module> source;
+    std::shared_ptr<host::Module> effect;
+    std::optional<render::Image> picture;
+    std::optional<render::Preset> preset;
+    uint32_t width = 0, height = 0;
+};
+// Throws a CommandError.
+ViewerFiles loadFiles(const ViewerOptions& options);
+
+struct Layer {
+    render::Plugin plugin = render::Plugin::Source;
+    std::unique_ptr<host::Instance> instance;
+    host::RenderTarget target;
+    std::unique_ptr<PanelModel> panel;
+    std::vector<host::ParamChange> pending;  // sent with the next frame
+    std::vector<host::ParamChange> chosen;   // the last change of each parameter, in order: what a preset saves
+    std::vector<uint32_t> pressed;           // event parameters to release next frame
+    std::unique_ptr<GpuTimer> timer;
+    std::deque<float> frameMs;  // recent frame times, oldest first
+};
+
+class Viewer {
+public:
+    static constexpr size_t kFrameHistory = 120;
+
+    // Needs the window's context current, and kept current until destruction.
+    explicit Viewer(ViewerFiles files);
+    ~Viewer() = default;
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    Layer& layer(render::Plugin plugin) { return plugin == render::Plugin::Source ? source_ : effect_; }
+    uint32_t width() const { return width_; }
+    uint32_t height() const { return height_; }
+    Transport& transport() { return transport_; }
+
+    EffectInput effectInput() const { return input_; }
+    bool hasPicture() const { return picture_.has_value(); }
+    // Throws a usage CommandError for the picture when none was given.
+    void setEffectInput(EffectInput input);
+
+    // Queues a change for the next frame and shows it in the panel at once.
+    void set(render::Plugin plugin, const host::ParamChange& change);
+    // A setting in the form prismwell-render's --set takes; throws a usage
+    // CommandError (`where` starts its message) when it is wrong.
+    void setTyped(render::Plugin plugin, const std::string& setting, const std::string& where);
+
+    // Starts again from time 0 with fresh instances, as when a host loads the
+    // layers again: the plug-ins' own clocks and state begin anew, with every
+    // setting made so far sent again with the first frame.
+    void restart();
+
+    // One frame of both layers at the transport's time. Throws a failure
+    // CommandError when a call fails.
+    void runFrame();
+
+    // A layer's last frame.
+    render::Image frame(render::Plugin plugin) const;
+    // The settings made so far, as prismwell-render --save-preset writes them.
+    std::string presetText() const;
+
+private:
+    void runLayer(Layer& layer, const std::vector<const FFGLTextureStruct*>& inputs);
+
+    uint32_t width_, height_;
+    // The effect may read the source's link, so it is declared after the
+    // source and torn down before it.
+    Layer source_;
+    Layer effect_;
+    host::InputTexture card_;
+    std::optional<host::InputTexture> picture_;
+    EffectInput input_ = EffectInput::Card;
+    Transport transport_;
+};
+
+}  // namespace pw::view
