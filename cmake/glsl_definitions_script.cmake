@@ -1,6 +1,6 @@
 # Writes the GLSL definitions header OUT from the C++ headers HEADERS (separated
 # by |): the version line, then for every list macro
-#   #define PW_ENUM_<PREFIX>(X) X(Name, "Label") ...   -> #define PREFIX_NAME <i>, PREFIX_COUNT
+#   #define PW_ENUM_<PREFIX>(X) X(Name, "Label"[, columns]) ... -> #define PREFIX_NAME <i>, PREFIX_COUNT
 #   #define PW_UNIFORMS_<GROUP>(X) X(type, uName, n) ... -> uniform type uName; (uName[n] when n > 1)
 #   #define PW_CONSTANTS_<GROUP>(X) X(Name, value) ...   -> #define NAME value
 # so shaders compare and declare with the names C++ uses, never numbers.
@@ -18,7 +18,7 @@ foreach(header IN LISTS headers)
         set(prefix "${CMAKE_MATCH_2}")
         string(APPEND text "\n")
         if(kind STREQUAL "ENUM")
-            string(REGEX MATCHALL "X\\( *[A-Za-z0-9]+ *, *\"[^\"]*\" *\\)" entries "${list}")
+            string(REGEX MATCHALL "X\\( *[A-Za-z0-9]+ *, *\"[^\"]*\" *[,)]" entries "${list}")
             set(i 0)
             foreach(entry IN LISTS entries)
                 string(REGEX MATCH "X\\( *([A-Za-z0-9]+)" _ "${entry}")

@@ -2,9 +2,10 @@
 // everything the code needs to know of it (its name, kind, group, default,
 // labels, how its value is shown, the mapping to the unit a frame uses and
 // the uniform it feeds). Rows are named by an enum class of the plug-in's own
-// whose last enumerator is End; a row's host index is the sum of the host
-// parameters the rows before it declare, computed at compile time, so no
-// index is ever written by hand.
+// whose last enumerator is End, and each row names its enumerator, so a row
+// cannot drift from the name the code reads it by. A row's host index is the
+// sum of the host parameters the rows before it declare, computed at compile
+// time, so no index is ever written by hand.
 #pragma once
 
 #include <array>
@@ -185,17 +186,27 @@ constexpr ParamDef feeds(ParamDef d, const char* uniform) {
     return d;
 }
 
+// One row of a table named by E: the enumerator it stands for and its declaration.
+template <class E>
+struct ParamRow {
+    E id;
+    ParamDef def;
+};
+
 // A table whose rows are named by the enum class E (..., End).
 template <class E>
 class ParamTable {
 public:
     static constexpr size_t kRows = static_cast<size_t>(E::End);
-    using Rows = std::array<ParamDef, kRows>;
+    using Rows = std::array<ParamRow<E>, kRows>;
 
-    constexpr explicit ParamTable(const Rows& rows) : rows_(rows), first_{} {
+    // A constant table whose rows are out of order, or short of its enum,
+    // or that has an unnamed row, fails to compile.
+    constexpr explicit ParamTable(const Rows& rows) : rows_{}, first_{} {
         uint32_t n = 0;
         for (size_t i = 0; i < kRows; ++i) {
-            // A table shorter than its enum leaves empty rows: a constant table then fails to compile.
+            if (rows[i].id != static_cast<E>(i)) throw std::logic_error("row i must name enumerator i");
+            rows_[i] = rows[i].def;
             if (rows_[i].kind != ParamKind::Block && rows_[i].name == nullptr) throw std::logic_error("unnamed row");
             first_[i] = n;
             n += hostParamCount(rows_[i]);
@@ -208,10 +219,10 @@ public:
     constexpr uint32_t offset(E row) const { return first_[static_cast<size_t>(row)]; }
     // Host parameters the whole table declares.
     constexpr uint32_t hostCount() const { return first_[kRows]; }
-    constexpr const Rows& rows() const { return rows_; }
+    constexpr const std::array<ParamDef, kRows>& rows() const { return rows_; }
 
 private:
-    Rows rows_;
+    std::array<ParamDef, kRows> rows_;
     std::array<uint32_t, kRows + 1> first_;
 };
 

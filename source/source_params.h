@@ -36,11 +36,13 @@ enum class SourceParam : int32_t {
 inline constexpr ParamTable<StyleParam> kSourceStyleParams = styleParamTable("Palette");
 
 inline constexpr ParamTable<SourceParam> kSourceParams(ParamTable<SourceParam>::Rows{{
-    blockParam(kSourceStyleParams.rows()),
-    feeds(floatParam("Brightness", 0.5f, "Color Out", kDisplayPercent2, doubled), uniform::uBright),
-    feeds(floatParam("Saturation", 0.5f, "Color Out", kDisplayPercent2, doubled), uniform::uSat),
-    floatParam("Hue Shift", 0.0f, "Color Out", kDisplayDegrees, angleRadians),
-    optionParam("Link", Link::A, "Link (Effect Follow)"),
+    {SourceParam::Style, blockParam(kSourceStyleParams.rows())},
+    {SourceParam::Brightness,
+     feeds(floatParam("Brightness", 0.5f, "Color Out", kDisplayPercent2, doubled), uniform::uBright)},
+    {SourceParam::Saturation,
+     feeds(floatParam("Saturation", 0.5f, "Color Out", kDisplayPercent2, doubled), uniform::uSat)},
+    {SourceParam::HueShift, floatParam("Hue Shift", 0.0f, "Color Out", kDisplayDegrees, angleRadians)},
+    {SourceParam::Link, optionParam("Link", Link::A, "Link (Effect Follow)")},
 }});
 static_assert(kSourceParams.hostCount() == 61);
 

@@ -1,7 +1,6 @@
 #include "styles/style_clock.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "core/color_slots.h"
@@ -12,26 +11,12 @@ namespace pw {
 
 namespace {
 
-// Phase units per second at Speed x1: per style (Solid runs at half pace), and
-// per mode for 7 Color, where one unit is one colour step.
-constexpr std::array<float, toInt(Style::SevenColor)> kStyleSpeed{0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-constexpr std::array<float, enumCount<Mode>()> kModeSpeed{2, 2, 2, 1, 4, 4, 2, 1, 1, 2, 2, 2};
-// Beats per sync length for every BPM Sync but Off (4 beats to the bar).
-constexpr std::array<double, enumCount<BpmSync>() - 1> kSyncBeats{16, 8, 4, 2, 1, 0.5, 0.25};
-// The angle of every Direction but Angle: Left to Right, Right to Left, Top to Bottom, Bottom to Top.
-constexpr std::array<float, enumCount<Direction>() - 1> kPresetAngles{0.0f, kTau / 2.0f, -kTau / 4.0f, kTau / 4.0f};
-// A short initialiser would leave trailing zeros.
-static_assert(kStyleSpeed.back() > 0.0f && kModeSpeed.back() > 0.0f && kSyncBeats.back() > 0.0);
-
 // A multiple of every colour count 1..8, so a wrap by it changes no colour.
 constexpr double kWrapPeriod = 840.0;
 constexpr double kWrapLimit = 840000.0;
 
 bool isSynced(BpmSync sync) {
     return sync > BpmSync::Off && sync < BpmSync::Count;
-}
-double syncBeats(BpmSync sync) {
-    return kSyncBeats[static_cast<size_t>(toInt(sync) - 1)];
 }
 
 }  // namespace
@@ -48,7 +33,7 @@ void advancePhaseClock(PhaseClock& clock, double dt, double speed, BpmSync sync,
         }
         clock.phase += dt * speed * sign;
     } else {
-        const double lengths = beat / syncBeats(sync) * sign;
+        const double lengths = beat / traits(sync).beats * sign;
         // Entering sync, or changing its length or direction, keeps the phase
         // where it was (within half a step) instead of jumping to the beat.
         if (clock.lastSync != toInt(sync) || clock.lastSign != sign) {
@@ -77,8 +62,7 @@ void updateStyleFrame(PWPlugin& plugin, const StyleBlock& block, StyleClock& clo
     const Layout layout = block.choice<Layout>(plugin, StyleParam::Layout);
     const BpmSync sync = block.choice<BpmSync>(plugin, StyleParam::BpmSync);
     const bool reverse = value(StyleParam::Reverse) > 0.5f;
-    const float factor =
-        style == Style::SevenColor ? kModeSpeed[static_cast<size_t>(mode)] : kStyleSpeed[static_cast<size_t>(style)];
+    const float factor = traits(style).speed * (style == Style::SevenColor ? traits(mode).speed : 1.0f);
     const float speed = mapped(StyleParam::Speed) * factor;
     const bool restart = plugin.takeEvent(block.index(StyleParam::Restart));
 
@@ -116,7 +100,7 @@ void updateStyleFrame(PWPlugin& plugin, const StyleBlock& block, StyleClock& clo
     double beatDelta = beat - clock.prevBeat;
     clock.prevBeat = beat;
     if (!(beatDelta >= 0.0 && beatDelta < 2.0)) beatDelta = 0.0;
-    double turns = (isSynced(sync) ? beatDelta / syncBeats(sync) : dt) * mapped(StyleParam::Spin);
+    double turns = (isSynced(sync) ? beatDelta / traits(sync).beats : dt) * mapped(StyleParam::Spin);
     if (reverse) turns = -turns;
     if (restart) {
         clock.spin = 0.0;
@@ -125,8 +109,7 @@ void updateStyleFrame(PWPlugin& plugin, const StyleBlock& block, StyleClock& clo
         clock.spin = std::isfinite(s) ? s - std::floor(s) : 0.0;
     }
 
-    const float presetOrAngle =
-        preset != Direction::Angle ? kPresetAngles[static_cast<size_t>(toInt(preset) - 1)] : mapped(StyleParam::Angle);
+    const float presetOrAngle = traits(preset).angle.value_or(mapped(StyleParam::Angle));
     out.scale = mapped(StyleParam::Scale);
     out.angle = static_cast<float>(kTauDouble * clock.spin) + presetOrAngle;
     out.softness = value(StyleParam::Softness);

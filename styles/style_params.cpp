@@ -1,7 +1,5 @@
 #include "styles/style_params.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -9,25 +7,6 @@
 #include "styles/style_colors.h"
 
 namespace pw {
-
-namespace {
-
-// (low, mid, high) of Count per style: the lower half of the slider stays at 1.
-struct CountRange {
-    float low, mid, high;
-};
-constexpr std::array<CountRange, enumCount<Style>()> kCountRanges{{
-    {1, 1, 1},
-    {1, 1, 16},
-    {1, 1, 8},
-    {1, 1, 8},
-    {1, 1, 12},
-    {1, 1, 8},
-    {1, 1, 1},
-}};
-static_assert(kCountRanges.back().low > 0.0f, "a range for every style");
-
-}  // namespace
 
 const PaletteLabels stylePaletteLabels = paletteLabels("Custom (own colors)");
 
@@ -47,8 +26,9 @@ int32_t StyleBlock::option(const PWPlugin& plugin, StyleParam row) const {
 }
 
 float countForStyle(Style style, float v) {
-    const CountRange& r = kCountRanges[static_cast<size_t>(std::clamp(toInt(style), 0, enumCount<Style>() - 1))];
-    const float m = v <= 0.5f ? r.low + (r.mid - r.low) * 2.0f * v : r.mid + (r.high - r.mid) * (v - 0.5f) * 2.0f;
+    const StyleTraits& r = traits(style);
+    const float m = v <= 0.5f ? r.countLow + (r.countMid - r.countLow) * 2.0f * v
+                              : r.countMid + (r.countHigh - r.countMid) * (v - 0.5f) * 2.0f;
     return std::floor(m + 0.5f);
 }
 
@@ -103,21 +83,6 @@ bool isStyleVisibilityParam(const StyleBlock& block, uint32_t index) {
                            StyleParam::Layout, StyleParam::ColorSlots, StyleParam::Direction})
         if (index == block.index(row)) return true;
     return false;
-}
-
-int32_t styleRelevance(Style style, Mode mode, Layout layout) {
-    constexpr int32_t kAll = kRelevScale | kRelevAngle | kRelevCount | kRelevCenter | kRelevSpin | kRelevDirection;
-    switch (style) {
-        case Style::ComboSplit:
-        case Style::Gradient:
-        case Style::SixtyThirtyTen: return kAll;
-        case Style::Radial: return kRelevScale | kRelevCount | kRelevCenter;
-        case Style::Angular: return kRelevAngle | kRelevCount | kRelevCenter | kRelevSpin;
-        case Style::SevenColor:
-            if (layout == Layout::Full) return kRelevAngle | kRelevCenter | kRelevSpin | kRelevDirection;
-            return mode == Mode::Rings || mode == Mode::Spin || layout == Layout::Circle ? kRelevCenter : 0;
-        default: return 0;
-    }
 }
 
 void updateStyleVisibility(PWPlugin& plugin, const StyleBlock& block, bool visibleAll, bool notify) {

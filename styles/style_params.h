@@ -69,34 +69,37 @@ constexpr ParamTable<StyleParam> styleParamTable(const char* paletteName) {
     constexpr const char* kMotion = "Motion";
     constexpr const char* kShape = "Shape";
     return ParamTable<StyleParam>(ParamTable<StyleParam>::Rows{{
-        optionParam("Style", Style::ComboSplit, kStyle),
-        optionParam(paletteName,
-                    OptionList{stylePaletteLabels.data(), kPaletteCount, paletteGroupStarts.data(),
-                               static_cast<int32_t>(paletteGroupStarts.size())},
-                    paletteIndex("Combo Royal x Peach"), kStyle),
-        optionParam("Colors", OptionList{sevenColorSetNames.data(), kSevenColorSetCount}, 0, kStyle),
-        colorSlotsParam("Color Count", "Color", kStyle, kStyleSlotDefaults),
-        optionParam("Mode", Mode::Run, kStyle),
-        optionParam("Layout", Layout::Full, kStyle),
-        floatParam("Speed", 0.5f, kMotion, kDisplaySpeed, speedCurve),
-        optionParam("Direction", Direction::Angle, kMotion),
-        optionParam("BPM Sync", BpmSync::Off, kMotion),
-        floatParam("Spin", 0.5f, kMotion, kDisplayCustom, spinRate),
-        toggleParam("Reverse", false, kMotion),
-        eventParam("Restart", kMotion),
-        floatParam("Scale", 0.5f, kShape, kDisplayScale, scaleFactor),
-        floatParam("Angle", 0.0f, kShape, kDisplayDegrees, angleRadians),
-        floatParam("Softness", 0.5f, kShape, kDisplayPercent),
-        floatParam("Count", 0.5f, kShape, kDisplayCustom),  // its mapping depends on the style: countForStyle
-        floatParam("Bands", 0.5f, kShape, kDisplayCustom, bandsFactor),
-        floatParam("Blend", 0.0f, kShape, kDisplayPercent),
-        floatParam("Gap", 0.0f, kShape, kDisplayPercent, gapAmount),
-        floatParam("Tail", 0.5f, kShape, kDisplayPercent),
-        floatParam("LED Pixels", 0.0f, kShape, kDisplayCustom, ledPixelCount),
-        floatParam("Strip Pos", 0.5f, kShape, kDisplayPercent),
-        floatParam("Strip Size", 0.12f, kShape, kDisplayPercent),
-        floatParam("Center X", 0.5f, kShape, kDisplaySigned, centerOffset),
-        floatParam("Center Y", 0.5f, kShape, kDisplaySigned, centerOffset),
+        {StyleParam::Style, optionParam("Style", Style::ComboSplit, kStyle)},
+        {StyleParam::Palette,
+         optionParam(paletteName,
+                     OptionList{stylePaletteLabels.data(), kPaletteCount, paletteGroupStarts.data(),
+                                static_cast<int32_t>(paletteGroupStarts.size())},
+                     paletteIndex("Combo Royal x Peach"), kStyle)},
+        {StyleParam::Colors,
+         optionParam("Colors", OptionList{sevenColorSetNames.data(), kSevenColorSetCount}, 0, kStyle)},
+        {StyleParam::ColorSlots, colorSlotsParam("Color Count", "Color", kStyle, kStyleSlotDefaults)},
+        {StyleParam::Mode, optionParam("Mode", Mode::Run, kStyle)},
+        {StyleParam::Layout, optionParam("Layout", Layout::Full, kStyle)},
+        {StyleParam::Speed, floatParam("Speed", 0.5f, kMotion, kDisplaySpeed, speedCurve)},
+        {StyleParam::Direction, optionParam("Direction", Direction::Angle, kMotion)},
+        {StyleParam::BpmSync, optionParam("BPM Sync", BpmSync::Off, kMotion)},
+        {StyleParam::Spin, floatParam("Spin", 0.5f, kMotion, kDisplayCustom, spinRate)},
+        {StyleParam::Reverse, toggleParam("Reverse", false, kMotion)},
+        {StyleParam::Restart, eventParam("Restart", kMotion)},
+        {StyleParam::Scale, floatParam("Scale", 0.5f, kShape, kDisplayScale, scaleFactor)},
+        {StyleParam::Angle, floatParam("Angle", 0.0f, kShape, kDisplayDegrees, angleRadians)},
+        {StyleParam::Softness, floatParam("Softness", 0.5f, kShape, kDisplayPercent)},
+        // Its mapping depends on the style: countForStyle.
+        {StyleParam::Count, floatParam("Count", 0.5f, kShape, kDisplayCustom)},
+        {StyleParam::Bands, floatParam("Bands", 0.5f, kShape, kDisplayCustom, bandsFactor)},
+        {StyleParam::Blend, floatParam("Blend", 0.0f, kShape, kDisplayPercent)},
+        {StyleParam::Gap, floatParam("Gap", 0.0f, kShape, kDisplayPercent, gapAmount)},
+        {StyleParam::Tail, floatParam("Tail", 0.5f, kShape, kDisplayPercent)},
+        {StyleParam::LedPixels, floatParam("LED Pixels", 0.0f, kShape, kDisplayCustom, ledPixelCount)},
+        {StyleParam::StripPos, floatParam("Strip Pos", 0.5f, kShape, kDisplayPercent)},
+        {StyleParam::StripSize, floatParam("Strip Size", 0.12f, kShape, kDisplayPercent)},
+        {StyleParam::CenterX, floatParam("Center X", 0.5f, kShape, kDisplaySigned, centerOffset)},
+        {StyleParam::CenterY, floatParam("Center Y", 0.5f, kShape, kDisplaySigned, centerOffset)},
     }});
 }
 
@@ -138,17 +141,6 @@ std::optional<std::string> styleParamDisplay(const PWPlugin& plugin, const Style
 
 // The rows whose change alters which rows of the block are shown.
 bool isStyleVisibilityParam(const StyleBlock& block, uint32_t index);
-
-// Which shape and motion rows apply to a style.
-enum StyleRelevance : int32_t {
-    kRelevScale = 1,
-    kRelevAngle = 2,
-    kRelevCount = 4,
-    kRelevCenter = 8,
-    kRelevSpin = 16,
-    kRelevDirection = 32,
-};
-int32_t styleRelevance(Style style, Mode mode, Layout layout);
 
 // Shows the rows and colour slots the current settings use (none unless
 // visibleAll); with notify the host is told of every change.

@@ -23,7 +23,7 @@ uint32_t field(uint32_t key, uint32_t shift, uint32_t bits) {
 
 // 7 Color modes that light the whole strip in one colour at a time.
 bool isWholeStripMode(Mode mode) {
-    return mode == Mode::Jump || mode == Mode::Fade || mode == Mode::Strobe || mode == Mode::Breath;
+    return traits(mode).wholeStrip;
 }
 
 // The shader's helpers, operation for operation, in single precision.

@@ -27,7 +27,7 @@ struct Edge {
 
 // The 7 Color modes whose colour boundaries travel across the frame.
 bool movesBlur7Color(Mode mode) {
-    return mode == Mode::Run || mode == Mode::Wave || mode == Mode::Chase || mode == Mode::Rings || mode == Mode::Spin;
+    return traits(mode).edgesMove;
 }
 
 // An option index from the snapshot, clamped into its enumeration.

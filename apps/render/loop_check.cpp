@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "core/value_curves.h"
+#include "styles/style_enums.h"
 
 namespace pw::render {
 namespace {
@@ -25,12 +27,23 @@ std::optional<float> valueOf(const LoopLayer& layer, const std::string& name) {
     return startValue(layer, *p);
 }
 
-std::string labelOf(const LoopLayer& layer, const std::string& name) {
+// The option index a parameter starts at, or none when it is no option.
+std::optional<size_t> optionOf(const LoopLayer& layer, const std::string& name) {
     const host::ParamInfo* p = layer.module->findParam(name);
-    if (p == nullptr || p->elements.empty()) return {};
+    if (p == nullptr || p->elements.empty()) return std::nullopt;
     const float v = startValue(layer, *p);
-    const size_t element = std::min(static_cast<size_t>(std::max(v, 0.0f) + 0.5f), p->elements.size() - 1);
-    return p->elements[element].label;
+    return std::min(static_cast<size_t>(std::max(v, 0.0f) + 0.5f), p->elements.size() - 1);
+}
+
+std::string labelOf(const LoopLayer& layer, const std::string& name) {
+    const std::optional<size_t> element = optionOf(layer, name);
+    return element ? layer.module->findParam(name)->elements[*element].label : std::string();
+}
+
+// An option over an enumeration: its index is the enumerator.
+template <class E>
+E choiceOf(const LoopLayer& layer, const std::string& name) {
+    return static_cast<E>(optionOf(layer, name).value_or(0));
 }
 
 std::string speedText(float factor) {
@@ -42,14 +55,14 @@ std::string speedText(float factor) {
 // The style clock of a source, or of the effect's style block (who names it in messages).
 void styleClock(const LoopLayer& layer, const std::string& who, std::vector<std::string>& out) {
     if (labelOf(layer, "BPM Sync") != "Off") return;
-    const std::string style = labelOf(layer, "Style");
     if (const std::optional<float> speed = valueOf(layer, "Speed"); speed && speedCurve(*speed) > 0.0f) {
         out.push_back(who + "Speed " + speedText(speedCurve(*speed)) + " with BPM Sync Off runs free of the beat: " +
                       "set BPM Sync (e.g. \"BPM Sync=1 Bar\") or Speed=0");
     }
     // Only the styles that turn read the spin.
-    const bool turns = style == "Combo Split" || style == "Gradient" || style == "60-30-10" || style == "Angular" ||
-                       (style == "7 Color" && labelOf(layer, "Layout") == "Full");
+    const bool turns = (styleRelevance(choiceOf<Style>(layer, "Style"), choiceOf<Mode>(layer, "Mode"),
+                                       choiceOf<Layout>(layer, "Layout")) &
+                        kRelevSpin) != 0;
     if (const std::optional<float> spin = valueOf(layer, "Spin"); turns && spin && spinRate(*spin) != 0.0f) {
         out.push_back(who + "Spin with BPM Sync Off turns free of the beat: set BPM Sync or Spin=0.5 (Off)");
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/color_slots.h"
@@ -66,6 +67,20 @@ TEST(PhaseClock, SyncedPhaseFollowsTheBeatWhateverTheSpeed) {
     EXPECT_NEAR(c.phase, entered + 1.0, 1e-12) << "one bar, one step";
     pw::advancePhaseClock(c, 0.1, 50.0, BpmSync::OneBar, 15.0, false, false);
     EXPECT_NEAR(c.phase, entered + 1.25, 1e-12);
+}
+
+TEST(PhaseClock, EverySyncLengthInBeats) {
+    // 4 beats to the bar.
+    const std::pair<BpmSync, double> lengths[] = {
+        {BpmSync::FourBars, 16.0}, {BpmSync::TwoBars, 8.0},  {BpmSync::OneBar, 4.0},       {BpmSync::HalfBar, 2.0},
+        {BpmSync::OneBeat, 1.0},   {BpmSync::HalfBeat, 0.5}, {BpmSync::QuarterBeat, 0.25},
+    };
+    for (const auto& [sync, beats] : lengths) {
+        PhaseClock c;
+        pw::advancePhaseClock(c, 0.0, 1.0, sync, 0.0, false, false);
+        pw::advancePhaseClock(c, 0.0, 1.0, sync, 3.0, false, false);
+        EXPECT_DOUBLE_EQ(c.phase, 3.0 / beats) << pw::enumLabels<BpmSync>()[static_cast<size_t>(pw::toInt(sync))];
+    }
 }
 
 TEST(PhaseClock, EnteringOrChangingSyncKeepsThePhaseWithinHalfAStep) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/plugin.h"
@@ -318,6 +319,49 @@ TEST(StyleRelevance, BitsPerStyleModeAndLayout) {
     for (const Case& c : cases)
         EXPECT_EQ(pw::styleRelevance(c.style, c.mode, c.layout), c.bits)
             << pw::toInt(c.style) << "/" << pw::toInt(c.mode) << "/" << pw::toInt(c.layout);
+}
+
+TEST(StyleRelevance, EveryStyleModeAndLayout) {
+    using pw::Layout;
+    using pw::Mode;
+    using pw::Style;
+    // Every style but 7 Color shows the same rows whatever the mode and layout.
+    const std::pair<Style, int32_t> styles[] = {
+        {Style::Solid, 0},   {Style::ComboSplit, 63}, {Style::Gradient, 63},
+        {Style::Radial, 13}, {Style::Angular, 30},    {Style::SixtyThirtyTen, 63},
+    };
+    for (int32_t m = 0; m < pw::enumCount<Mode>(); ++m) {
+        for (int32_t l = 0; l < pw::enumCount<Layout>(); ++l) {
+            const auto mode = static_cast<Mode>(m);
+            const auto layout = static_cast<Layout>(l);
+            for (const auto& [style, bits] : styles)
+                EXPECT_EQ(pw::styleRelevance(style, mode, layout), bits) << pw::toInt(style) << "/" << m << "/" << l;
+            // 7 Color Full: Angle, Center, Spin, Direction. Elsewhere only a pattern around a
+            // centre (Rings, Spin, the Circle layout) shows the centre.
+            const bool centred = mode == Mode::Rings || mode == Mode::Spin || layout == Layout::Circle;
+            const int32_t seven = layout == Layout::Full ? 58 : centred ? 8 : 0;
+            EXPECT_EQ(pw::styleRelevance(Style::SevenColor, mode, layout), seven) << "7 Color/" << m << "/" << l;
+        }
+    }
+}
+
+// ---- enumerator traits ----
+
+TEST(ModeTraits, WholeStripModesAreJumpFadeStrobeAndBreath) {
+    using pw::Mode;
+    const std::set<Mode> whole = {Mode::Jump, Mode::Fade, Mode::Strobe, Mode::Breath};
+    for (int32_t m = 0; m < pw::enumCount<Mode>(); ++m) {
+        const auto mode = static_cast<Mode>(m);
+        EXPECT_EQ(pw::traits(mode).wholeStrip, whole.count(mode) == 1) << pw::enumLabels<Mode>()[m];
+    }
+}
+
+TEST(EnumTraits, AValueOutsideTheListReadsAsTheLastEnumerator) {
+    using pw::Mode;
+    for (int32_t outside : {-1, 12, 99})
+        EXPECT_EQ(&pw::traits(static_cast<Mode>(outside)), &pw::traits(Mode::Fill)) << outside;
+    EXPECT_EQ(&pw::traits(pw::Style::Solid), &pw::traits(static_cast<pw::Style>(0)));
+    EXPECT_NE(&pw::traits(pw::Style::Solid), &pw::traits(pw::Style::SevenColor));
 }
 
 TEST(StyleVisibility, OnlySettingsThatChangeVisibilityCount) {
