@@ -30,7 +30,8 @@ Image overChecker(const Image& tile) {
 
 }  // namespace
 
-Image contactSheet(const std::string& title, const std::vector<Tile>& tiles, uint32_t columns) {
+Image contactSheet(const std::string& title, const std::vector<Tile>& tiles, uint32_t columns,
+                   const std::vector<std::string>& rowNames) {
     const uint32_t tileW = tiles.empty() ? 1 : tiles.front().picture.width;
     const uint32_t tileH = tiles.empty() ? 1 : tiles.front().picture.height;
     columns = std::max(1u, std::min(columns, static_cast<uint32_t>(tiles.size())));
@@ -38,14 +39,20 @@ Image contactSheet(const std::string& title, const std::vector<Tile>& tiles, uin
     const int titleH = kFontLineHeight * kTitleScale + kMargin;
     const int cellW = static_cast<int>(tileW) + kMargin;
     const int cellH = static_cast<int>(tileH) + kLabelLines * kFontLineHeight + kMargin;
+    int namesW = 0;
+    for (const std::string& name : rowNames) namesW = std::max(namesW, textWidth(name) + kMargin);
     const int width =
-        std::max(kMargin + static_cast<int>(columns) * cellW, 2 * kMargin + textWidth(title, kTitleScale));
+        std::max(kMargin + namesW + static_cast<int>(columns) * cellW, 2 * kMargin + textWidth(title, kTitleScale));
     const int height = kMargin + titleH + static_cast<int>(rows) * cellH;
 
     Image sheet = Image::filled(static_cast<uint32_t>(width), static_cast<uint32_t>(height), kBackground);
     drawText(sheet, kMargin, kMargin, title, kInk, kTitleScale);
+    for (size_t row = 0; row < rowNames.size() && row < rows; ++row) {
+        const int y = kMargin + titleH + static_cast<int>(row) * cellH;
+        drawText(sheet, kMargin, y + (static_cast<int>(tileH) - kFontLineHeight) / 2, rowNames[row], kInk);
+    }
     for (size_t i = 0; i < tiles.size(); ++i) {
-        const int x = kMargin + static_cast<int>(i % columns) * cellW;
+        const int x = kMargin + namesW + static_cast<int>(i % columns) * cellW;
         const int y = kMargin + titleH + static_cast<int>(i / columns) * cellH;
         blit(sheet, overChecker(tiles[i].picture), static_cast<uint32_t>(x), static_cast<uint32_t>(y));
         drawText(sheet, x, y + static_cast<int>(tileH) + 2, tiles[i].label, kInk);

@@ -1,5 +1,7 @@
-// Contact sheets: pictures in a grid under a title, each with a label below.
-// Tiles are laid over a grey checkerboard so transparent parts show as such.
+// Contact sheets: pictures in a grid under a title, each with a label below,
+// and optionally a name at the left of each row (moments of one subject in a
+// row: a filmstrip). Tiles are laid over a grey checkerboard so transparent
+// parts show as such.
 #pragma once
 
 #include <string>
@@ -14,6 +16,8 @@ struct Tile {
     Image picture;      // every tile the same size
 };
 
-Image contactSheet(const std::string& title, const std::vector<Tile>& tiles, uint32_t columns);
+// rowNames: empty, or one line per row.
+Image contactSheet(const std::string& title, const std::vector<Tile>& tiles, uint32_t columns,
+                   const std::vector<std::string>& rowNames = {});
 
 }  // namespace pw::render

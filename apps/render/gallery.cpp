@@ -1,5 +1,7 @@
 #include "apps/render/gallery.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -18,10 +20,14 @@ namespace pw::render {
 namespace {
 
 constexpr uint32_t kTileW = 192, kTileH = 108;
-// Each tile shows the frame 1.33 s in: moving styles have moved, and a whole
-// phase (where Breath is dark) is not on screen.
 const Timing kTiming{30.0, 120.0};
+// A still tile shows the frame 1.33 s in: moving styles have moved, and a
+// whole phase (where Breath is dark) is not on screen.
 constexpr int64_t kTileFrame = 40;
+// A filmstrip's moments in its bar.
+constexpr int kFilmFrames = 6;
+// A palette tile: a strip of swatches.
+constexpr uint32_t kSwatchW = 192, kSwatchH = 40;
 
 struct TileSpec {
     std::string label;
@@ -29,12 +35,41 @@ struct TileSpec {
     std::string shown;  // a parameter whose value text is added to the label
 };
 
+// A sheet of stills: each tile is its settings at kTileFrame.
 struct Sheet {
     std::string file;
     std::string title;
     Plugin plugin;
     uint32_t columns;
     std::vector<TileSpec> tiles;
+};
+
+// One plug-in instance run from frame 0 at the gallery's timing, for the
+// moments a tile shows.
+class Clip {
+public:
+    Clip(const Session& session, Plugin plugin, const std::vector<std::string>& settings, const std::string& where,
+         uint32_t width, uint32_t height, const FFGLTextureStruct* input = nullptr)
+        : stack_(kTiming, width, height) {
+        const std::shared_ptr<host::Module>& module = session.module(plugin);
+        std::vector<const FFGLTextureStruct*> inputs;
+        if (input != nullptr) inputs.push_back(input);
+        instance_ = &stack_.add(module, parseSettings(*module, settings, where), inputs, true);
+    }
+
+    // The picture at a frame after the last one asked for: the frames between
+    // only run the clocks.
+    Image at(int64_t frame) {
+        for (; next_ <= frame; ++next_) stack_.run(next_, next_ == frame);
+        return stack_.picture();
+    }
+
+    host::Instance& instance() { return *instance_; }
+
+private:
+    LayerStack stack_;
+    host::Instance* instance_ = nullptr;
+    int64_t next_ = 0;
 };
 
 std::vector<std::string> labels(const host::Module& module, const std::string& option) {
@@ -61,17 +96,8 @@ Sheet styleSheet(const host::Module& source) {
     return sheet;
 }
 
-Sheet paletteSheet(const host::Module& source) {
-    Sheet sheet{"palettes.png", "Prismwell Source: all palettes, style Gradient", Plugin::Source, 8, {}};
-    const std::vector<std::string> names = labels(source, "Palette");
-    for (size_t i = 1; i < names.size(); ++i) {  // 0 is the custom palette
-        sheet.tiles.push_back({std::to_string(i) + " " + names[i], {"Style=Gradient", "Palette=" + names[i]}, ""});
-    }
-    return sheet;
-}
-
-Sheet sevenColourSheet(const host::Module& source) {
-    Sheet sheet{"seven-color.png", "Prismwell Source: 7 Color, every mode x layout", Plugin::Source, 5, {}};
+Sheet sevenColourLayoutSheet(const host::Module& source) {
+    Sheet sheet{"seven-color-layouts.png", "Prismwell Source: 7 Color, every mode x layout", Plugin::Source, 5, {}};
     for (const std::string& mode : labels(source, "Mode")) {
         for (const std::string& layout : labels(source, "Layout")) {
             sheet.tiles.push_back({mode + "\n" + layout, {"Style=7 Color", "Mode=" + mode, "Layout=" + layout}, ""});
@@ -124,22 +150,92 @@ Sheet effectSheet() {
 }
 
 Tile renderTile(const Session& session, const Sheet& sheet, const TileSpec& spec, const FFGLTextureStruct* input) {
-    const std::shared_ptr<host::Module>& module = session.module(sheet.plugin);
-    LayerStack stack(kTiming, kTileW, kTileH);
-    std::vector<const FFGLTextureStruct*> inputs;
-    if (input != nullptr) inputs.push_back(input);
-    host::Instance& instance = stack.add(module, parseSettings(*module, spec.settings, sheet.file), inputs, true);
-    for (int64_t frame = 0; frame <= kTileFrame; ++frame) stack.run(frame, frame == kTileFrame);
+    Clip clip(session, sheet.plugin, spec.settings, sheet.file, kTileW, kTileH, input);
+    Image picture = clip.at(kTileFrame);
     std::string label = spec.label;
     if (!spec.shown.empty()) {
         // The plug-in's own value text, as a host shows it.
-        const std::optional<uint32_t> index = module->indexOf(spec.shown);
-        if (index) label += " " + instance.displayText(*index).value_or("");
+        const std::optional<uint32_t> index = clip.instance().module().indexOf(spec.shown);
+        if (index) label += " " + clip.instance().displayText(*index).value_or("");
     }
-    return {label, stack.picture()};
+    return {label, std::move(picture)};
+}
+
+std::string seconds(int64_t frame) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", kTiming.time(frame));
+    return text;
+}
+
+// The colours a palette uses: as many as the colour slots the plug-in shows
+// while their count follows the palette.
+int shownColourSlots(host::Instance& instance) {
+    int shown = 0;
+    for (char letter = 'A'; letter <= 'H'; ++letter) {
+        const std::optional<uint32_t> index = instance.module().indexOf(std::string("Color ") + letter);
+        if (index && instance.visibility(*index) == 1) ++shown;
+    }
+    return shown;
+}
+
+// Equal parts of the pictures side by side: the k-th of n columns' share from the k-th picture.
+Image sideBySide(const std::vector<Image>& pictures) {
+    Image out = Image::filled(kSwatchW, kSwatchH, {0, 0, 0, 255});
+    const auto n = static_cast<uint32_t>(pictures.size());
+    for (uint32_t x = 0; x < kSwatchW; ++x) {
+        const Image& from = pictures[x * n / kSwatchW];
+        for (uint32_t y = 0; y < kSwatchH; ++y) std::copy_n(from.at(x, y), 4, out.at(x, y));
+    }
+    return out;
+}
+
+Tile paletteTile(const Session& session, const std::string& name, int number) {
+    const std::string where = "palettes.png";
+    const std::string label = std::to_string(number) + " " + name;
+    if (name.rfind("Gradient ", 0) == 0) {
+        // Gradient's first frame runs from the first colour at the left to the last at the right.
+        Clip ramp(session, Plugin::Source, {"Style=Gradient", "Palette=" + name}, where, kSwatchW, kSwatchH);
+        return {label + "\nramp", ramp.at(0)};
+    }
+    // Solid with hard steps on the beat shows colour k through beat k.
+    Clip solid(session, Plugin::Source, {"Style=Solid", "Softness=0", "BPM Sync=1 Beat", "Palette=" + name}, where,
+               kSwatchW, kSwatchH);
+    solid.at(0);
+    const int colours = shownColourSlots(solid.instance());
+    if (colours < 1) throw failure("the source shows no colour of the palette \"" + name + "\"");
+    const double framesPerBeat = kTiming.fps * 60.0 / kTiming.bpm;
+    std::vector<Image> swatches;
+    for (int k = 0; k < colours; ++k) swatches.push_back(solid.at(std::llround((k + 0.5) * framesPerBeat)));
+    return {label + "\n" + std::to_string(colours) + " colors", sideBySide(swatches)};
 }
 
 }  // namespace
+
+std::vector<Filmstrip> sevenColourFilmstrips(const Session& session, Progress& progress) {
+    const double barFrames = kTiming.fps * 240.0 / kTiming.bpm;
+    std::vector<Filmstrip> strips;
+    for (const std::string& mode : labels(*session.module(Plugin::Source), "Mode")) {
+        Clip clip(session, Plugin::Source, {"Style=7 Color", "Mode=" + mode}, "seven-color.png", kTileW, kTileH);
+        Filmstrip strip{mode, {}};
+        for (int i = 0; i < kFilmFrames; ++i) {
+            const int64_t frame = std::llround((i + 0.5) * barFrames / kFilmFrames);
+            strip.frames.push_back({seconds(frame), clip.at(frame)});
+            progress.advance();
+        }
+        strips.push_back(std::move(strip));
+    }
+    return strips;
+}
+
+std::vector<Tile> paletteTiles(const Session& session, Progress& progress) {
+    const std::vector<std::string> names = labels(*session.module(Plugin::Source), "Palette");
+    std::vector<Tile> tiles;
+    for (size_t i = 1; i < names.size(); ++i) {  // 0 is the custom palette
+        tiles.push_back(paletteTile(session, names[i], static_cast<int>(i)));
+        progress.advance();
+    }
+    return tiles;
+}
 
 void runGallery(const std::string& outDir, const std::string& modulesDir) {
     std::error_code ec;
@@ -148,9 +244,10 @@ void runGallery(const std::string& outDir, const std::string& modulesDir) {
 
     Session session({Plugin::Source, Plugin::Effect}, modulesDir);
     const host::Module& source = *session.module(Plugin::Source);
-    const std::vector<Sheet> sheets = {styleSheet(source), paletteSheet(source), sevenColourSheet(source), ledSheet(),
-                                       effectSheet()};
-    size_t total = 0;
+    const std::vector<Sheet> sheets = {styleSheet(source), sevenColourLayoutSheet(source), ledSheet(), effectSheet()};
+    const size_t modes = labels(source, "Mode").size();
+    const size_t palettes = labels(source, "Palette").size() - 1;
+    size_t total = modes * kFilmFrames + palettes;
     for (const Sheet& s : sheets) total += s.tiles.size();
 
     const Image card = testCard(kTileW, kTileH);
@@ -159,6 +256,11 @@ void runGallery(const std::string& outDir, const std::string& modulesDir) {
     if (!input) throw failure("cannot create the input texture: " + input.error());
 
     std::vector<std::string> written;
+    const auto write = [&](const std::string& file, const Image& sheet) {
+        const std::string path = (std::filesystem::path(outDir) / file).string();
+        writePng(path, sheet);
+        written.push_back(path);
+    };
     {
         Progress progress(static_cast<int64_t>(total), "tiles");
         for (const Sheet& sheet : sheets) {
@@ -168,10 +270,21 @@ void runGallery(const std::string& outDir, const std::string& modulesDir) {
                 tiles.push_back(renderTile(session, sheet, spec, in));
                 progress.advance();
             }
-            const std::string path = (std::filesystem::path(outDir) / sheet.file).string();
-            writePng(path, contactSheet(sheet.title, tiles, sheet.columns));
-            written.push_back(path);
+            write(sheet.file, contactSheet(sheet.title, tiles, sheet.columns));
         }
+
+        std::vector<Tile> frames;
+        std::vector<std::string> modeNames;
+        for (Filmstrip& strip : sevenColourFilmstrips(session, progress)) {
+            modeNames.push_back(strip.name);
+            for (Tile& t : strip.frames) frames.push_back(std::move(t));
+        }
+        write("seven-color.png", contactSheet("Prismwell Source: 7 Color, every mode through one bar at " +
+                                                  std::to_string(static_cast<int>(kTiming.bpm)) + " BPM",
+                                              frames, kFilmFrames, modeNames));
+        write("palettes.png",
+              contactSheet("Prismwell Source: every palette, as Solid steps through it (Gradient ones as a ramp)",
+                           paletteTiles(session, progress), 6));
     }
     for (const std::string& path : written) std::printf("wrote %s\n", path.c_str());
 }

@@ -62,7 +62,7 @@ void App::runScript(const Script& script) {
 void App::run(const ScriptCommand& c) {
     Transport& transport = viewer_.transport();
     switch (c.verb) {
-        case Verb::Set: viewer_.setTyped(*c.plugin, c.argument, "set"); break;
+        case Verb::Set: viewer_.setTyped(*c.plugin, c.argument, settingFlag(c)); break;
         case Verb::Show:
             state_.shown = c.argument == "source"   ? Shown::Source
                            : c.argument == "effect" ? Shown::Effect

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <utility>
 
 #include "apps/render/command_error.h"
 #include "apps/render/settings.h"
@@ -24,7 +25,7 @@ void checkScript(const view::Script& script, const view::ViewerFiles& files) {
         try {
             if (c.verb == view::ScriptCommand::Verb::Set) {
                 render::parseSettings(c.plugin == render::Plugin::Source ? *files.source : *files.effect, {c.argument},
-                                      "set");
+                                      view::settingFlag(c));
             }
             if (c.verb == view::ScriptCommand::Verb::Input && c.argument == "picture" && !files.picture) {
                 throw render::usageError("input picture needs --input FILE.png");
@@ -62,8 +63,12 @@ int run(int argc, char** argv) {
         scriptPath.empty() ? std::nullopt : std::optional<view::Script>(view::readScript(scriptPath));
     if (script) checkScript(*script, files);
 
-    const view::Rect natural = view::naturalWindow(view::Shown::Both, files.width, files.height);
-    view::App viewer(view::Window::open(natural.width, natural.height, "Prismwell"), std::move(files));
+    const uint32_t width = files.width, height = files.height;
+    const auto windowSize = [width, height](int screenWidth, int screenHeight) {
+        const view::Rect r = view::naturalWindow(view::Shown::Both, width, height, screenWidth, screenHeight);
+        return std::make_pair(r.width, r.height);
+    };
+    view::App viewer(view::Window::open(windowSize, "Prismwell"), std::move(files));
     if (script) {
         viewer.runScript(*script);
     } else {

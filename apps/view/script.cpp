@@ -75,9 +75,10 @@ ScriptCommand parseLine(const std::string& text, const std::string& at) {
         case VerbInfo::Takes::PluginAndText: {
             const auto [plugin, argument] = splitWord(rest);
             c.plugin = pluginNamed(plugin);
-            c.argument = argument;
-            need(c.plugin.has_value() && !argument.empty(),
-                 c.verb == Verb::Set ? "source|effect NAME=VALUE" : "source|effect FILE");
+            // A setting may leave the plug-in out: readScript fills in the current tab's.
+            c.argument = c.plugin || c.verb != Verb::Set ? argument : rest;
+            need((c.plugin.has_value() || c.verb == Verb::Set) && !c.argument.empty(),
+                 c.verb == Verb::Set ? "[source|effect] NAME=VALUE" : "source|effect FILE");
             break;
         }
         case VerbInfo::Takes::Text:
@@ -122,15 +123,22 @@ Script readScript(const std::string& path) {
     std::ifstream file(path);
     if (!file) throw render::usageError("cannot read the script " + path);
     Script script{path, {}};
+    render::Plugin tab = render::Plugin::Source;  // the panel's first tab
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
         const std::string text = trimmed(line);
         if (text.empty() || text[0] == '#') continue;
         ScriptCommand c = parseLine(text, path + ":" + std::to_string(number) + ": ");
         c.line = number;
+        if (c.verb == Verb::Tab) tab = *c.plugin;
+        if (c.verb == Verb::Set && !c.plugin) c.plugin = tab;
         script.commands.push_back(std::move(c));
     }
     return script;
+}
+
+std::string settingFlag(const ScriptCommand& command) {
+    return std::string("set ") + render::pluginName(command.plugin.value_or(render::Plugin::Source));
 }
 
 }  // namespace pw::view

@@ -1,7 +1,8 @@
 // --script FILE: the viewer driven line by line, for tests and demos. Each
 // command does what a person does with the window, through the same code:
 //
-//   set source|effect NAME=VALUE   a change, in the forms prismwell-render --set takes
+//   set [source|effect] NAME=VALUE a change, in the forms prismwell-render --set takes;
+//                                  without a plug-in, to the one on the current tab
 //   show source|effect|both        which previews the window shows
 //   input card|source|picture      what the effect recolours
 //   tab source|effect              which plug-in's parameters the panel shows
@@ -47,9 +48,9 @@ struct ScriptCommand {
     };
     int line = 0;
     Verb verb = Verb::Quit;
-    std::optional<render::Plugin> plugin;
-    std::string argument;  // the setting, the choice, or the file
-    double number = 0.0;   // frames or BPM
+    std::optional<render::Plugin> plugin;  // a set line's is the current tab's when the line names none
+    std::string argument;                  // the setting, the choice, or the file
+    double number = 0.0;                   // frames or BPM
 };
 
 struct Script {
@@ -60,7 +61,10 @@ struct Script {
 };
 
 // Reads and checks the commands' shape; throws a usage CommandError naming
-// the file and line.
+// the file and line. The current tab is the source's until a tab line.
 Script readScript(const std::string& path);
+
+// How messages about a set line name it: "set source", "set effect".
+std::string settingFlag(const ScriptCommand& command);
 
 }  // namespace pw::view

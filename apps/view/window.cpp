@@ -7,7 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
-#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "apps/render/command_error.h"
@@ -30,7 +30,7 @@ void onGlfwError(int /*code*/, const char* description) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(int width, int height, const std::string& title) {
+std::unique_ptr<Window> Window::open(const ChooseSize& chooseSize, const std::string& title) {
     glfwSetErrorCallback(onGlfwError);
     if (glfwInit() != GLFW_TRUE) fail(nullptr, "no display to open a window on (" + lastGlfwError + ")");
 
@@ -39,10 +39,10 @@ std::unique_ptr<Window> Window::open(int width, int height, const std::string& t
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    if (const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor())) {
-        width = std::min(width, mode->width);
-        height = std::min(height, mode->height);
-    }
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    constexpr int kUnknown = std::numeric_limits<int>::max();
+    const auto [width, height] =
+        mode != nullptr ? chooseSize(mode->width, mode->height) : chooseSize(kUnknown, kUnknown);
     GLFWwindow* window = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (window == nullptr) fail(nullptr, "this display offers no OpenGL 4.1 core context (" + lastGlfwError + ")");
     glfwMakeContextCurrent(window);

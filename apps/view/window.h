@@ -7,8 +7,10 @@
 // until the Window is destroyed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/render/image.h"
@@ -19,7 +21,10 @@ namespace pw::view {
 
 class Window {
 public:
-    static std::unique_ptr<Window> open(int width, int height, const std::string& title);
+    // The window's width and height for a screen of this size (very large when
+    // the screen's size is not known).
+    using ChooseSize = std::function<std::pair<int, int>(int screenWidth, int screenHeight)>;
+    static std::unique_ptr<Window> open(const ChooseSize& chooseSize, const std::string& title);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -51,6 +51,9 @@ TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
         {"an unknown plug-in", {}, {}, then({"set filter Style=Radial"}), "filter", 6},
         {"a value out of range", {}, {}, then({"set effect Source Mix=1.5"}), "1.5", 6},
         {"a set without a value", {}, {}, then({"set source Style"}), "", 6},
+        // A set line without a plug-in is for the current tab's: the source's at first.
+        {"a parameter the source lacks, on its tab", {}, {}, then({"set Apply=Hue"}), "Apply", 6},
+        {"a parameter the effect lacks, on its tab", {}, {}, then({"tab effect", "set Link=B"}), "Link", 7},
         {"a bad frame count", {}, {}, then({"frames many"}), "many", 6},
         {"an unknown preview", {}, {}, then({"show all"}), "all", 6},
         {"an unknown input", {}, {}, then({"input camera"}), "camera", 6},

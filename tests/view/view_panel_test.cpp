@@ -111,6 +111,39 @@ TEST(ViewPanel, ControlValuesFollowTheSettings) {
         << colourBefore->dump() << " stayed";
 }
 
+// A set line without a plug-in sets the one whose tab the panel shows: the
+// source's until a tab line picks another.
+TEST(ViewPanel, SetWithoutAPluginGoesToTheCurrentTab) {
+    ScratchDir dir;
+    const CommandResult view = runViewScript(
+        dir, "tabs",
+        {"set Style=Radial", "tab effect", "set Source Color=Own Style", "set Style=Angular", "set Apply=Hue",
+         "set source Palette=Fire", "tab source", "set Count=0.7", "frames 1", "panel " + dir / "panel.json"},
+        {"--size", "160x90"});
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    const json panel = readJson(dir / "panel.json");
+    ASSERT_TRUE(panel.is_object()) << "panel.json is not JSON";
+    const struct {
+        const char* plugin;
+        const char* name;
+        json value;
+    } expected[] = {
+        {"source", "Style", "Radial"},  {"source", "Palette", "Fire"}, {"effect", "Source Color", "Own Style"},
+        {"effect", "Style", "Angular"}, {"effect", "Apply", "Hue"},
+    };
+    for (const auto& e : expected) {
+        const json* control = findControl(panel, e.plugin, e.name);
+        ASSERT_NE(control, nullptr) << e.plugin << " " << e.name << " is missing";
+        EXPECT_EQ(control->value("value", json()), e.value) << e.plugin << " " << e.name;
+    }
+    const json* sourceCount = findControl(panel, "source", "Count");
+    const json* effectCount = findControl(panel, "effect", "Count");
+    ASSERT_NE(sourceCount, nullptr);
+    ASSERT_NE(effectCount, nullptr);
+    EXPECT_NEAR(sourceCount->value("value", 0.0), 0.7, 1e-6) << "the source's tab was picked again";
+    EXPECT_NEAR(effectCount->value("value", 0.0), 0.5, 1e-6) << "the effect's Count was set";
+}
+
 struct LayoutCase {
     const char* what;
     std::vector<std::string> args;
@@ -154,6 +187,84 @@ TEST(ViewPanel, PreviewsSitRightOfThePanelAtTheirSize) {
             EXPECT_LE(p.value("y", 0) + p.value("height", 0), windowHeight) << p.dump();
             left = p.value("x", 0) + p.value("width", 0);
         }
+    }
+}
+
+struct FillCase {
+    const char* what;
+    std::vector<std::string> args;
+    const char* show;
+    int width, height;  // the plug-ins' output size
+    bool stacked;       // one above the other
+    bool scaled;        // smaller than the output
+};
+
+// The previews take the free area right of the panel: pixel for pixel when
+// they fit, side by side or one above the other, whichever fits; scaled down
+// keeping their aspect only when neither does; centred in what is left.
+TEST(ViewPanel, PreviewsFillTheFreeAreaKeepingTheirAspect) {
+    constexpr int kPanelWidth = 400;  // the panel's width, left of the free area
+    const FillCase cases[] = {
+        {"too wide side by side for the screen, pixel for pixel one above the other",
+         {"--size", "800x400"},
+         "both",
+         800,
+         400,
+         true,
+         false},
+        {"larger than the screen, scaled down one above the other",
+         {"--size", "1920x1080"},
+         "both",
+         1920,
+         1080,
+         true,
+         true},
+        {"one preview in a window made for two", {"--size", "320x180"}, "source", 320, 180, false, false},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const CommandResult view = runViewScript(
+            dir, "fill", {std::string("show ") + c.show, "frames 1", "panel " + dir / "panel.json"}, c.args);
+        ASSERT_EQ(view.exitCode, 0) << view.err;
+        const json panel = readJson(dir / "panel.json");
+        ASSERT_TRUE(panel.is_object()) << "panel.json is not JSON";
+        const int windowWidth = panel["window"].value("width", 0), windowHeight = panel["window"].value("height", 0);
+        const json& previews = panel["previews"];
+        ASSERT_FALSE(previews.empty());
+
+        int left = windowWidth, right = 0, top = windowHeight, bottom = 0;
+        for (const json& p : previews) {
+            const int x = p.value("x", -1), y = p.value("y", -1), w = p.value("width", 0), h = p.value("height", 0);
+            const double scale = p.value("scale", 0.0);
+            EXPECT_EQ(scale < 1.0, c.scaled) << p.dump();
+            EXPECT_NEAR(w, c.width * scale, 1.0) << p.dump();
+            EXPECT_NEAR(h, c.height * scale, 1.0) << p.dump();
+            EXPECT_GE(x, kPanelWidth) << p.dump();
+            EXPECT_GE(y, 0) << p.dump();
+            EXPECT_LE(x + w, windowWidth) << p.dump();
+            EXPECT_LE(y + h, windowHeight) << p.dump();
+            left = std::min(left, x);
+            right = std::max(right, x + w);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + h);
+        }
+        if (previews.size() == 2) {
+            const json &first = previews[0], &second = previews[1];
+            if (c.stacked) {
+                EXPECT_EQ(second.value("x", -1), first.value("x", -2)) << previews.dump();
+                EXPECT_GE(second.value("y", 0), first.value("y", 0) + first.value("height", 0)) << previews.dump();
+            } else {
+                EXPECT_GE(second.value("x", 0), first.value("x", 0) + first.value("width", 0)) << previews.dump();
+            }
+        }
+        if (c.scaled) {
+            // Scaled down only as far as the free area's height or width asks.
+            EXPECT_TRUE(bottom - top > windowHeight * 9 / 10 || right - left > (windowWidth - kPanelWidth) * 9 / 10)
+                << previews.dump() << " in " << windowWidth << "x" << windowHeight;
+        }
+        // Centred in the free area, up to the rounding of halves.
+        EXPECT_NEAR(left - kPanelWidth, windowWidth - right, 1) << previews.dump();
     }
 }
 
