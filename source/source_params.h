@@ -37,8 +37,8 @@ inline constexpr ParamTable<StyleParam> kSourceStyleParams = styleParamTable("Pa
 
 inline constexpr ParamTable<SourceParam> kSourceParams(ParamTable<SourceParam>::Rows{{
     blockParam(kSourceStyleParams.rows()),
-    feeds(floatParam("Brightness", 0.5f, "Color Out", kDisplayPercent2, doubled), uniform::uBright),
-    feeds(floatParam("Saturation", 0.5f, "Color Out", kDisplayPercent2, doubled), uniform::uSat),
+    floatParam("Brightness", 0.5f, "Color Out", kDisplayPercent2, doubled),
+    floatParam("Saturation", 0.5f, "Color Out", kDisplayPercent2, doubled),
     floatParam("Hue Shift", 0.0f, "Color Out", kDisplayDegrees, angleRadians),
     optionParam("Link", Link::A, "Link (Effect Follow)"),
 }});
