@@ -132,9 +132,9 @@ private:
 #define PW_KEY_ENUMERATOR(name, uniform, domain) name,
 #define PW_KEY_FIELD(name, uniform, domain) pw::KeyField{#name, #uniform, domain},
 // In namespace pw: the field enumeration Type over the list macro LIST.
-#define PW_DEFINE_KEY(Type, LIST)                                                              \
-    enum class Type : int32_t { LIST(PW_KEY_ENUMERATOR) Count };                               \
-    template <>                                                                                \
-    struct KeyFields<Type> {                                                                   \
+#define PW_DEFINE_KEY(Type, LIST)                                                                            \
+    enum class Type : int32_t { LIST(PW_KEY_ENUMERATOR) Count };                                             \
+    template <>                                                                                              \
+    struct KeyFields<Type> {                                                                                 \
         static constexpr std::array<KeyField, static_cast<size_t>(Type::Count)> kList{{LIST(PW_KEY_FIELD)}}; \
     };
