@@ -52,12 +52,13 @@ int32_t activeUniforms(const GlProgram& program) {
     return n;
 }
 
-// A table keyed by a context's address finds its generic program gone when
-// the program was deleted behind its back, or when the context went away and
-// a new one took its address while instances lived. Either way no name in the
-// table is its own any more: every entry lets go of its names without
-// deleting them, the specialised ones are never handed out again, and the
-// generic one is built anew.
+// A table keyed by a context's address finds its generic program gone (or a
+// program of another make under its name) when the context went away and a
+// new one took its address while instances lived, or when the program was
+// deleted behind its back. It cannot tell which of its names are still its
+// own: every entry lets go of its names without deleting them, the
+// specialised ones are never handed out again, and the generic one is built
+// anew. A context that lives on keeps what it was left.
 void forgetPrograms(ProgramTable& table) {
     for (auto& p : table.entries) {
         p->program.abandon();
