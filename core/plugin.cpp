@@ -98,12 +98,11 @@ void PWPlugin::writeValue(uint32_t index, float newValue) {
 
 // ---- GL set-up and tear-down shared by both classes ----
 
-bool PWPlugin::acquireGL(int32_t firstSlot, const char* fragmentSource, int32_t variants,
-                         const char* const* preambles) {
+bool PWPlugin::acquireGL(const ProgramRecipe& recipe) {
     // A way round a driver that mis-compiles a specialised program.
     const char* generic = std::getenv("PRISMWELL_GENERIC_PROGRAMS");
     programs.genericOnly = generic != nullptr && generic[0] != '\0' && generic[0] != '0';
-    return acquirePrograms(programs, firstSlot, fragmentSource, variants, preambles) && initScreenQuad(screenQuad);
+    return acquirePrograms(programs, recipe) && initScreenQuad(screenQuad);
 }
 
 FFResult PWPlugin::completeGL(const FFGLViewportStruct& viewport) {
@@ -117,14 +116,6 @@ FFResult PWPlugin::releaseGL() {
     releasePrograms(programs);
     glReady = false;
     return ffgl::kSuccess;
-}
-
-uint32_t PWPlugin::program(int32_t variant) const {
-    return variantProgram(programs, variant);
-}
-
-const SpecialisedProgram* PWPlugin::specialisedProgram(uint64_t key, const ProgramRecipe& recipe) {
-    return pw::specialisedProgram(programs, key, recipe);
 }
 
 }  // namespace pw

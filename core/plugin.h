@@ -114,17 +114,18 @@ protected:
     }
     uint32_t declareRows(const ParamDef* rows, int32_t count);
 
-    // GL set-up shared by both classes: programs for the variants, then the
-    // screen quad. False when either failed.
-    bool acquireGL(int32_t firstSlot, const char* fragmentSource, int32_t variants, const char* const* preambles);
+    // GL set-up shared by both classes: the generic program of the recipe,
+    // then the screen quad. False when either failed.
+    bool acquireGL(const ProgramRecipe& recipe);
     // Marks GL ready and keeps the host's viewport.
     FFResult completeGL(const FFGLViewportStruct& viewport);
     // GL tear-down shared by both classes; safe without a set-up.
     FFResult releaseGL();
-    // The program of a variant, 0 when there is none.
-    uint32_t program(int32_t variant) const;
-    // The specialised program for this frame's key, or null: draw with a variant.
-    const SpecialisedProgram* specialisedProgram(uint64_t key, const ProgramRecipe& recipe);
+    // The program this frame's key draws with: specialised once ready, else
+    // the generic one; null without either. GL is ready.
+    const TableProgram* frameProgram(uint64_t key, const ProgramRecipe& recipe) {
+        return pw::frameProgram(programs, key, recipe);
+    }
 
     ScreenQuad screenQuad;
     bool glReady = false;

@@ -1,11 +1,11 @@
-// Programs shared by every instance of this module that renders on the same
-// GL context: one record per context with eight slots for the plug-ins'
-// program variants, a table of specialised programs and a use count.
-// Acquisition, release and every build run under the module's mutex;
-// variantProgram and a frame that finds its specialised program ready take
-// no lock, since a record only changes on its own context. The record owns
-// its programs; only the last release on the context deletes them, and a
-// record still held when the module unloads deletes nothing (no GL then).
+// The programs of this module on one GL context, in one table per context:
+// the generic program, a pinned entry that every instance can draw with, and
+// programs specialised for a key, built on demand and shared by every
+// instance that asks for the same key. Acquisition, release and every build
+// run under the module's mutex. A frame whose program is ready takes no lock
+// (see frameProgram). The table owns its programs: only the last release on
+// it deletes them, and a table still held when the module unloads deletes
+// nothing (no GL then).
 #pragma once
 
 #include <cstddef>
@@ -16,12 +16,12 @@
 
 #include "core/gl_object.h"
 #include "core/program_binding.h"
+#include "core/program_key.h"
 #include "core/shader_program.h"
 
 namespace pw {
 
-constexpr int32_t kProgramSlots = 8;
-// Specialised programs a record keeps: when it holds this many, the least
+// Specialised programs a table keeps: when it holds this many, the least
 // recently used one that no instance asks for makes room for a new one. Only
 // while more instances draw with different programs at once does it hold more.
 constexpr int32_t kSpecialisedPrograms = 16;
@@ -31,50 +31,53 @@ struct ProgramUniforms {
     virtual ~ProgramUniforms() = default;
 };
 
-// How a plug-in class makes the specialised program for a key.
+// How a plug-in class makes the program for a key (kGenericProgramKey: the generic one).
 struct ProgramRecipe {
     const char* fragmentSource;
     // The #define lines the key puts after the version line.
     std::string (*preamble)(uint64_t key);
+    // A short text naming the program, for the log.
+    std::string (*describe)(uint64_t key);
     std::unique_ptr<const ProgramUniforms> (*lookup)(uint32_t program);
 };
 
-struct SpecialisedProgram {
+struct TableProgram {
     enum class State : uint8_t { Building, Ready, Failed };
     uint64_t key = 0;
     State state = State::Building;
     int32_t users = 0;     // instances whose latest frame asked for it
-    uint64_t lastUse = 0;  // the record's use clock then
+    uint64_t lastUse = 0;  // the table's use clock then
     ProgramBuild build;    // while Building
     GlProgram program;     // once Ready
     std::unique_ptr<const ProgramUniforms> uniforms;
+    int32_t activeUniforms = -1;  // the generic program's, once built: part of what identifies it
 };
 
-struct ProgramCache {
+struct ProgramTable {
     const void* context = nullptr;
     int32_t useCount = 0;
-    GlProgram programs[kProgramSlots];
-    std::vector<std::unique_ptr<SpecialisedProgram>> specialised;  // entries never move
+    std::vector<std::unique_ptr<TableProgram>> entries;  // the generic one first; entries never move
     uint64_t useClock = 0;
 };
 
-// Takes a reference on the current context's record (unless the slot range is
-// invalid) and builds every variant that is missing. True when all are built.
-bool acquirePrograms(ProgramBinding& binding, int32_t firstSlot, const char* fragmentSource, int32_t variantCount,
-                     const char* const* preambles);
-uint32_t variantProgram(const ProgramBinding& binding, int32_t variant);
-// Drops the reference; the last one on a context deletes its programs. A
+// Takes a reference on the current context's table and builds the generic
+// program when it is missing. True when the generic program is ready.
+bool acquirePrograms(ProgramBinding& binding, const ProgramRecipe& recipe);
+// The generic program, or null before a successful acquirePrograms.
+const TableProgram* genericProgram(const ProgramBinding& binding);
+// Drops the reference; the last one on a table deletes its programs. A
 // binding without a reference (never acquired, or released already) is left
 // as it is, so a second release changes nothing.
 void releasePrograms(ProgramBinding& binding);
 
-// The specialised program for `key`, ready to draw with, or null while it is
-// being built, when its build failed or the binding draws with its variants
-// only: the frame then draws with a variant.
-// Starts at most one build per call. The key's own context is current.
-const SpecialisedProgram* specialisedProgram(ProgramBinding& binding, uint64_t key, const ProgramRecipe& recipe);
+// The program a frame with `key` draws with: the specialised one once it is
+// ready, else the generic one (while it builds, after its build failed, or
+// when the binding draws with the generic program only); null without
+// either. Starts at most one build per call. The key's own context is
+// current and the binding holds a reference.
+const TableProgram* frameProgram(ProgramBinding& binding, uint64_t key, const ProgramRecipe& recipe);
 
-// Number of live records in this module (one per context in use).
-size_t programCacheRecordCount();
+// Number of live tables in this module (one per context in use).
+size_t programTableCount();
 
 }  // namespace pw

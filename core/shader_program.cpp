@@ -16,10 +16,12 @@ namespace {
 constexpr GLsizei kInfoLogSize = 2048;
 
 template <typename GetLog>
-void reportFailure(const char* prefix, GLuint object, GetLog getLog) {
+void reportFailure(const char* prefix, const char* what, GLuint object, GetLog getLog) {
     char log[kInfoLogSize] = {};
     getLog(object, kInfoLogSize, nullptr, log);  // at most 2047 characters and the terminator
-    ffgl::hostLog((std::string(prefix) + log).c_str());
+    std::string line = prefix;
+    if (what != nullptr && what[0] != '\0') line += std::string(what) + ": ";
+    ffgl::hostLog((line + log).c_str());
 }
 
 void bindAttributesAndLink(GLuint program, GLuint vs, GLuint fs) {
@@ -31,12 +33,12 @@ void bindAttributesAndLink(GLuint program, GLuint vs, GLuint fs) {
 }
 
 // Reports a failed link; on success binds the sampler to unit 0. Leaves program 0 current.
-GlProgram checkLinked(GlProgram program) {
+GlProgram checkLinked(GlProgram program, const char* what) {
     const GLuint name = program.get();
     GLint status = GL_FALSE;
     glGetProgramiv(name, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
-        reportFailure("Prismwell: shader link failed: ", name, glGetProgramInfoLog);
+        reportFailure("Prismwell: shader link failed: ", what, name, glGetProgramInfoLog);
         program.reset();
         return {};
     }
@@ -46,11 +48,11 @@ GlProgram checkLinked(GlProgram program) {
     return program;
 }
 
-bool compiled(GLuint shader) {
+bool compiled(GLuint shader, const char* what) {
     GLint status = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
     if (status == GL_TRUE) return true;
-    reportFailure("Prismwell: shader compile failed: ", shader, glGetShaderInfoLog);
+    reportFailure("Prismwell: shader compile failed: ", what, shader, glGetShaderInfoLog);
     return false;
 }
 
@@ -64,17 +66,17 @@ GLuint startCompile(GLenum stage, const char* source) {
 
 }  // namespace
 
-uint32_t compileShader(uint32_t stage, const char* source) {
+uint32_t compileShader(uint32_t stage, const char* source, const char* what) {
     const GLuint shader = startCompile(stage, source);
-    if (shader == 0 || compiled(shader)) return shader;
+    if (shader == 0 || compiled(shader, what)) return shader;
     glDeleteShader(shader);
     return 0;
 }
 
-GlProgram buildProgram(const char* vertexSource, const char* fragmentSource) {
-    const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource);
+GlProgram buildProgram(const char* vertexSource, const char* fragmentSource, const char* what) {
+    const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, what);
     if (vs == 0) return {};
-    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, what);
     if (fs == 0) {
         glDeleteShader(vs);
         return {};
@@ -85,7 +87,7 @@ GlProgram buildProgram(const char* vertexSource, const char* fragmentSource) {
     glDetachShader(program.get(), fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    return checkLinked(std::move(program));
+    return checkLinked(std::move(program), what);
 }
 
 ProgramBuild startProgramBuild(const char* vertexSource, const char* fragmentSource) {
@@ -108,10 +110,10 @@ bool programBuildDone(const ProgramBuild& build) {
     return done == GL_TRUE;
 }
 
-GlProgram finishProgramBuild(ProgramBuild& build) {
+GlProgram finishProgramBuild(ProgramBuild& build, const char* what) {
     GlProgram program = std::move(build.program);
-    const bool ok =
-        program && build.vertex != 0 && build.fragment != 0 && compiled(build.vertex) && compiled(build.fragment);
+    const bool ok = program && build.vertex != 0 && build.fragment != 0 && compiled(build.vertex, what) &&
+                    compiled(build.fragment, what);
     if (ok) {
         glDetachShader(program.get(), build.vertex);
         glDetachShader(program.get(), build.fragment);
@@ -121,7 +123,7 @@ GlProgram finishProgramBuild(ProgramBuild& build) {
         program.reset();
         return {};
     }
-    return checkLinked(std::move(program));
+    return checkLinked(std::move(program), what);
 }
 
 }  // namespace pw

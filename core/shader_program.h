@@ -11,11 +11,14 @@ namespace pw {
 // The one vertex shader of every program: passes the quad's position and uv.
 extern const char* const kVertexShader;
 
-// A shader of the given stage, or 0 after logging the failure.
-uint32_t compileShader(uint32_t stage, const char* source);
+// A shader of the given stage, or 0 after logging the failure. A failure's
+// log line is the prefix, the program's name and ": " when one is given, then
+// the driver's info log.
+uint32_t compileShader(uint32_t stage, const char* source, const char* what = nullptr);
 // A linked program with "InputTexture" (when used) fixed to unit 0, or an
-// empty handle after logging the failure. Leaves program 0 current.
-GlProgram buildProgram(const char* vertexSource, const char* fragmentSource);
+// empty handle after logging the failure, named by `what` when given.
+// Leaves program 0 current.
+GlProgram buildProgram(const char* vertexSource, const char* fragmentSource, const char* what = nullptr);
 
 // A program whose compile and link the driver may still be running on its own
 // threads (where it offers parallel compilation): nothing has been checked yet.
@@ -29,6 +32,6 @@ ProgramBuild startProgramBuild(const char* vertexSource, const char* fragmentSou
 bool programBuildDone(const ProgramBuild& build);
 // Checks the build, reporting a failure as buildProgram does, and fixes
 // "InputTexture" to unit 0: the program, or an empty handle. Leaves program 0 current.
-GlProgram finishProgramBuild(ProgramBuild& build);
+GlProgram finishProgramBuild(ProgramBuild& build, const char* what = nullptr);
 
 }  // namespace pw

@@ -11,12 +11,4 @@ std::string variantSource(const char* fragmentSource, const char* preamble) {
     return text;
 }
 
-void appendDefine(std::string& preamble, const char* name, uint32_t value) {
-    preamble += "#define ";
-    preamble += name;
-    preamble += ' ';
-    preamble += std::to_string(value);
-    preamble += '\n';
-}
-
 }  // namespace pw

@@ -1,7 +1,7 @@
-// A program variant's fragment text: the plug-in's one fragment text with the
-// variant's preamble (#define lines) right after its first, version, line.
-// The program cache builds variants with it, and the build checks every
-// variant's text made by it.
+// A program's fragment text: the plug-in's one fragment text with the
+// program key's preamble (#define lines) right after its first, version,
+// line. The program table builds every program with it, and the offline check
+// of the programs' texts uses it too.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,5 @@ namespace pw {
 
 // A null or empty preamble, or a text without a line feed, leaves the text as it is.
 std::string variantSource(const char* fragmentSource, const char* preamble);
-
-// Appends the preamble line "#define <name> <value>".
-void appendDefine(std::string& preamble, const char* name, uint32_t value);
 
 }  // namespace pw

@@ -1,25 +1,19 @@
 // The effect's GL set-up and its frame: clocks, palette synchronisation, the
 // style the Source Color stage paints with (its own or a followed source's),
-// the uniforms and one quad over the input.
+// the frame's plan, its program and uniforms, and one quad over the input.
 #include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "core/link_table.h"
 #include "core/monotonic_clock.h"
 #include "effect/effect_plugin.h"
 #include "effect/map_palette.h"
-#include "effect/shaders/effect_fragment.h"
-#include "styles/style_program.h"
 
 namespace pw {
 
 namespace {
-
-constexpr int32_t kEffectSlot = 2;
-constexpr const auto& kVariantPreambles = kEffectFragmentVariants;  // listed in effect/CMakeLists.txt
 
 // The hue angle wraps with this rounded turn, in double precision: hosts
 // have rendered with it, so it stays apart from kTauDouble.
@@ -49,11 +43,7 @@ EffectUniforms lookupEffectUniforms(uint32_t program) {
 }
 
 uint32_t PrismwellEffect::glSetup(const FFGLViewportStruct& viewport) {
-    static_assert(std::size(kVariantPreambles) == kVariants, "one preamble per program variant");
-    if (acquireGL(kEffectSlot, kEffectFragmentGlsl, kVariants, kVariantPreambles)) {
-        for (int32_t v = 0; v < kVariants; ++v) genericUniforms[v] = lookupEffectProgramUniforms(program(v));
-        return completeGL(viewport);
-    }
+    if (acquireGL(kEffectProgramRecipe)) return completeGL(viewport);
     return ffgl::kFailure;  // what was taken goes in the tear-down that follows
 }
 
@@ -74,7 +64,7 @@ uint32_t PrismwellEffect::processFrame(const ProcessOpenGLStruct& frame) {
 
     const FFGLTextureStruct* input =
         frame.numInputTextures > 0 && frame.inputTextures != nullptr ? frame.inputTextures[0] : nullptr;
-    if (input == nullptr || !glReady || program(0) == 0 || !isTextureName(input->Handle)) return ffgl::kFailure;
+    if (input == nullptr || !glReady || !isTextureName(input->Handle)) return ffgl::kFailure;
 
     advancePhaseClock(hueClock, dt, 0.25 * mapped(EffectParam::HueRun), BpmSync::Off, 0.0, false, false);
 
@@ -101,22 +91,11 @@ uint32_t PrismwellEffect::processFrame(const ProcessOpenGLStruct& frame) {
     advancePhaseClock(mapClock, dt, 2.0 * mapped(EffectParam::MapSpeed), choice<BpmSync>(EffectParam::MapBpmSync),
                       beatPosition(), isOn(EffectParam::MapReverse), false);
 
-    const StageValues stage = stageValues();
-    StyleUniformValues styleValues = stageOn ? styleUniformValues(styleSnapshot) : StyleUniformValues{};
-    const uint32_t styleKey = stageOn ? styleProgramKey(styleValues, styleSnapshot) : 0;
-    const SpecialisedProgram* specialised =
-        specialisedProgram(effectProgramKey(programChoice(stage, mode, stageOn, styleKey)), kEffectProgramRecipe);
-    const int32_t variant = stageOn ? 1 : 0;
-    const auto& u = static_cast<const EffectProgramUniforms&>(specialised != nullptr ? *specialised->uniforms
-                                                                                     : *genericUniforms[variant]);
-    glUseProgram(specialised != nullptr ? specialised->program.get() : program(variant));
-    setEffectUniforms(u, stage, *input, mapColours, stageOn);
-    if (stageOn) {
-        // A specialised program takes the followed source's colour controls through the palette.
-        const StyleSnapshot drawn = specialised != nullptr ? gradedColours(styleSnapshot, styleValues) : styleSnapshot;
-        if (isFlatStyleKey(styleKey)) styleValues.flat = flatStyleColour(styleValues, drawn);
-        uploadStyleUniforms(u.style, drawn, styleValues);
-    }
+    const FramePlan plan = planFrame(*input, mapColours, stageOn);
+    const TableProgram* program = frameProgram(plan.key.packed(), kEffectProgramRecipe);
+    if (program == nullptr) return ffgl::kFailure;
+    glUseProgram(program->program.get());
+    uploadPlan(static_cast<const EffectProgramUniforms&>(*program->uniforms), plan);
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, input->Handle);
@@ -147,22 +126,28 @@ bool PrismwellEffect::followLink(int32_t link) {
     return true;
 }
 
-PrismwellEffect::StageValues PrismwellEffect::stageValues() const {
-    const ColorParam color = colour(EffectParam::Color), colorize = colour(EffectParam::Colorize);
-    const auto hue = static_cast<float>(
-        std::fmod(hueClock.phase * kHueTurn + static_cast<double>(value(EffectParam::HueRotate)) * kHueTurn, kHueTurn));
-    return {hue, value(EffectParam::ColorMix) * value(color.alpha()),
-            value(EffectParam::MixColorize) * value(colorize.alpha())};
-}
+// A stage is left out where its arithmetic would leave the colour as it is.
+PrismwellEffect::FramePlan PrismwellEffect::planFrame(const FFGLTextureStruct& input, const PaletteColors& mapColours,
+                                                      bool stageOn) const {
+    FramePlan p{};
+    const float w = pictureSize(input.Width), h = pictureSize(input.Height);
+    p.maxUV[0] = w / pictureSize(input.HardwareWidth);
+    p.maxUV[1] = h / pictureSize(input.HardwareHeight);
+    p.res[0] = w;
+    p.res[1] = h;
 
-// A stage is left out only where the generic program's arithmetic would
-// leave the colour as it is: each test is the shader's own, on the value
-// the frame uploads.
-EffectProgramChoice PrismwellEffect::programChoice(const StageValues& stage, MapMode mode, bool stageOn,
-                                                   uint32_t styleKey) const {
-    EffectProgramChoice c;
+    const ColorParam color = colour(EffectParam::Color), colorize = colour(EffectParam::Colorize);
+    p.hue = static_cast<float>(
+        std::fmod(hueClock.phase * kHueTurn + static_cast<double>(value(EffectParam::HueRotate)) * kHueTurn, kHueTurn));
+    p.hueM = hueRotationMatrix(p.hue);
+    p.colorMix = value(EffectParam::ColorMix) * value(color.alpha());
+    p.colorizeMix = value(EffectParam::MixColorize) * value(colorize.alpha());
+    p.color = hsvToRgb(*this, color);
+    p.colorize = hsvToRgb(*this, colorize);
+
+    uint32_t stages = 0;
     const auto keep = [&](Stage s, bool changes) {
-        if (changes) c.stages |= 1u << toInt(s);
+        if (changes) stages |= 1u << toInt(s);
     };
     keep(Stage::Invert, mapped(EffectParam::InvertRgb) > 0.5f);
     keep(Stage::Exposure, mapped(EffectParam::Exposure) != 1.0f);
@@ -174,53 +159,50 @@ EffectProgramChoice PrismwellEffect::programChoice(const StageValues& stage, Map
     keep(Stage::Temperature, mapped(EffectParam::Temperature) != 0.0f);
     keep(Stage::Tint, mapped(EffectParam::Tint) != 0.0f);
     keep(Stage::Saturation, mapped(EffectParam::Saturation) != 1.0f);
-    keep(Stage::Hue, stage.hue != 0.0f);
-    keep(Stage::Colorize, stage.colorizeMix > 0.0f);
-    keep(Stage::Color, stage.colorMix > 0.0f);
+    keep(Stage::Hue, p.hue != 0.0f);
+    keep(Stage::Colorize, p.colorizeMix > 0.0f);
+    keep(Stage::Color, p.colorMix > 0.0f);
     keep(Stage::Blackout, mapped(EffectParam::Blackout) != 0.0f);
-    c.map = mapped(EffectParam::MapMix) > 0.0f ? mode : MapMode::Off;
-    c.source = stageOn && mapped(EffectParam::SourceMix) > 0.0f;
-    c.apply = choice<Apply>(EffectParam::Apply);
-    c.styleKey = styleKey;
-    return c;
+    p.key.set(EffectKey::Stages, stages);
+
+    const auto mode = choice<MapMode>(EffectParam::MapMode);
+    p.key.set(EffectKey::MapMode, mapped(EffectParam::MapMix) > 0.0f ? mode : MapMode::Off);
+    // A chosen Map Color Count draws the slots, each times its alpha, in slot order.
+    p.map = drawnColors(*this, *mapSlots, mapColours, optionIndex(EffectParam::MapColorSlots) != 0);
+    const float mapAngle = mapped(EffectParam::MapAngle);
+    p.mapPhase = static_cast<float>(mapClock.phase);
+    p.mapDir[0] = std::cos(mapAngle);
+    p.mapDir[1] = std::sin(mapAngle);
+
+    if (stageOn && mapped(EffectParam::SourceMix) > 0.0f) {
+        p.key.set(EffectKey::Source, 1u);
+        p.key.set(EffectKey::Apply, choice<Apply>(EffectParam::Apply));
+        p.style = planStyle(styleSnapshot);
+        copyStyleFields(p.style.key, p.key);
+    }
+    return p;
 }
 
-void PrismwellEffect::setEffectUniforms(const EffectProgramUniforms& programUniforms, const StageValues& stage,
-                                        const FFGLTextureStruct& input, const PaletteColors& mapColours,
-                                        bool stageOn) const {
+void PrismwellEffect::uploadPlan(const EffectProgramUniforms& programUniforms, const FramePlan& p) const {
     const EffectUniforms& u = programUniforms.effect;
+    p.key.upload(programUniforms.key);
     programUniforms.rows.upload(*this, kEffectParams);
 
-    const float w = pictureSize(input.Width), h = pictureSize(input.Height);
-    glUniform2f(u.uMaxUV, w / pictureSize(input.HardwareWidth), h / pictureSize(input.HardwareHeight));
-    glUniform2f(u.uRes, w, h);
-
-    const Rgb colorRgb = hsvToRgb(*this, colour(EffectParam::Color));
-    const Rgb colorizeRgb = hsvToRgb(*this, colour(EffectParam::Colorize));
-    glUniform1f(u.uColorMix, stage.colorMix);
-    glUniform3f(u.uColor, colorRgb.r, colorRgb.g, colorRgb.b);
-    glUniform1f(u.uColorizeMix, stage.colorizeMix);
-    glUniform3f(u.uColorize, colorizeRgb.r, colorizeRgb.g, colorizeRgb.b);
-
-    glUniform1f(u.uHue, stage.hue);
-    glUniformMatrix3fv(u.uHueM, 1, GL_TRUE, hueRotationMatrix(stage.hue).data());
+    glUniform2f(u.uMaxUV, p.maxUV[0], p.maxUV[1]);
+    glUniform2f(u.uRes, p.res[0], p.res[1]);
+    glUniform1f(u.uColorMix, p.colorMix);
+    glUniform3f(u.uColor, p.color.r, p.color.g, p.color.b);
+    glUniform1f(u.uColorizeMix, p.colorizeMix);
+    glUniform3f(u.uColorize, p.colorize.r, p.colorize.g, p.colorize.b);
+    glUniformMatrix3fv(u.uHueM, 1, GL_TRUE, p.hueM.data());
     glUniform3f(u.uGain, mapped(EffectParam::GainR), mapped(EffectParam::GainG), mapped(EffectParam::GainB));
 
-    // A chosen Map Color Count draws the slots, each times its alpha, in slot order.
-    const PaletteColors map = drawnColors(*this, *mapSlots, mapColours, optionIndex(EffectParam::MapColorSlots) != 0);
-    const float mapAngle = mapped(EffectParam::MapAngle);
-    glUniform1i(u.uMapMode, optionIndex(EffectParam::MapMode));
-    glUniform1f(u.uMapPhase, static_cast<float>(mapClock.phase));
-    glUniform2f(u.uMapDir, std::cos(mapAngle), std::sin(mapAngle));
-    glUniform3fv(u.uMapPal, kPaletteSlots, &map.colours[0][0]);
-    glUniform1i(u.uMapPalN, map.count);
+    glUniform1f(u.uMapPhase, p.mapPhase);
+    glUniform2f(u.uMapDir, p.mapDir[0], p.mapDir[1]);
+    glUniform3fv(u.uMapPal, kPaletteSlots, &p.map.colours[0][0]);
+    glUniform1i(u.uMapPalN, p.map.count);
 
-    glUniform1i(u.uSrcOn, stageOn ? 1 : 0);
-    glUniform1i(u.uApply, optionIndex(EffectParam::Apply));
-    glUniform1f(u.uSrcBright, stageOn ? styleSnapshot.brightness : 1.0f);
-    glUniform1f(u.uSrcSat, stageOn ? styleSnapshot.saturation : 1.0f);
-    if (u.uSrcHueMat >= 0)
-        glUniformMatrix3fv(u.uSrcHueMat, 1, GL_TRUE, hueRotationMatrix(stageOn ? styleSnapshot.hueShift : 0.0f).data());
+    if (p.key.get(EffectKey::Source) != 0) uploadStyleUniforms(programUniforms.style, p.style.drawn, p.style.values);
 }
 
 }  // namespace pw

@@ -30,23 +30,26 @@ public:
     void onParamChanged(uint32_t index) override;
 
 private:
-    // Variant 0 leaves the Source Color stage out; variant 1 has it.
-    static constexpr int32_t kVariants = 2;
-
     // Fills styleSnapshot from the followed link; false while there is nothing to paint.
     bool followLink(int32_t link);
-    // What the colour stages use beyond the rows' mapped values.
-    struct StageValues {
-        float hue;          // radians
+    // Everything this frame draws with, decided once: the program key and every value the program reads.
+    struct FramePlan {
+        EffectProgramKey key;
+        float maxUV[2];  // the picture may fill only part of a padded texture
+        float res[2];
+        float hue;  // radians
+        Mat3 hueM;
         float colorMix;     // "Color Mix" times the colour's alpha
         float colorizeMix;  // "Mix Colorize" times the colour's alpha
+        Rgb color, colorize;
+        PaletteColors map;  // the map colours drawn
+        float mapPhase;
+        float mapDir[2];
+        StylePlan style;  // with the Source Color stage on
     };
-    StageValues stageValues() const;
-    // What this frame's program must draw.
-    EffectProgramChoice programChoice(const StageValues& stage, MapMode mode, bool stageOn, uint32_t styleKey) const;
-    // Sets the effect's own uniforms of the current program for this frame.
-    void setEffectUniforms(const EffectProgramUniforms& u, const StageValues& stage, const FFGLTextureStruct& input,
-                           const PaletteColors& mapColours, bool stageOn) const;
+    FramePlan planFrame(const FFGLTextureStruct& input, const PaletteColors& mapColours, bool stageOn) const;
+    // Sets the current program's uniforms from the plan.
+    void uploadPlan(const EffectProgramUniforms& u, const FramePlan& plan) const;
     // Shows what "Source Color" and "Map Mode" use; with notify the host is told.
     void updateEffectVisibility(bool notify);
     // The palette the Palette Map parameters choose for a "Map Mode".
@@ -68,7 +71,6 @@ private:
     double frameInterval = 1.0 / 60.0;  // smoothed interval between this instance's frames
     PhaseClock hueClock;                // "Hue Run", in turns
     PhaseClock mapClock;                // the Palette Map runs
-    std::unique_ptr<const ProgramUniforms> genericUniforms[kVariants];
 };
 
 }  // namespace pw

@@ -1,6 +1,6 @@
 // The uniforms of the effect's main section (X(glslType, name, arraySize));
-// the shader declares them from this list. The Source Color stage's uniforms
-// are only active in the program variant that has the stage.
+// the shader declares them from this list. What a program is specialised for
+// is its key (effect_program.h).
 #pragma once
 
 #include "core/uniform_list.h"
@@ -17,13 +17,12 @@
     X(vec3, uGain, 1)           \
     X(float, uTemp, 1)          \
     X(float, uTint, 1)          \
-    X(float, uHue, 1)           \
+    X(float, uSat, 1)           \
     X(mat3, uHueM, 1)           \
     X(float, uColorizeMix, 1)   \
     X(vec3, uColorize, 1)       \
     X(float, uColorMix, 1)      \
     X(vec3, uColor, 1)          \
-    X(int, uMapMode, 1)         \
     X(float, uMapMix, 1)        \
     X(vec3, uMapPal, 8)         \
     X(int, uMapPalN, 1)         \
@@ -31,12 +30,7 @@
     X(vec2, uMapDir, 1)         \
     X(float, uMapSoft, 1)       \
     X(float, uBlackout, 1)      \
-    X(int, uSrcOn, 1)           \
-    X(int, uApply, 1)           \
-    X(float, uSrcMix, 1)        \
-    X(float, uSrcBright, 1)     \
-    X(float, uSrcSat, 1)        \
-    X(mat3, uSrcHueMat, 1)
+    X(float, uSrcMix, 1)
 // clang-format on
 
 namespace pw {

@@ -99,8 +99,11 @@ Result<std::unique_ptr<Instance>> Instance::create(std::shared_ptr<Module> modul
 
 Instance::~Instance() {
     if (id_ == nullptr) return;
-    ScopedCurrent scope(context_);  // no-op when already current; best effort otherwise
-    deinstantiate();
+    // The plug-in releases its GL objects on the current context: only on the
+    // instance's own, never on whatever this thread has current while another
+    // thread holds that one. Otherwise the plug-in instance is left as it is.
+    ScopedCurrent scope(context_);  // no-op when already current
+    if (scope.ok()) deinstantiate();
 }
 
 FFMixed Instance::callChecked(uint32_t code, FFMixed input, uint32_t expectedFbo, bool fboKnown) {

@@ -46,7 +46,9 @@ public:
     static Result<std::unique_ptr<Instance>> create(std::shared_ptr<Module> module, uint32_t width, uint32_t height,
                                                     const InstanceOptions& options = {});
 
-    // Deinstantiates (19) if not done yet.
+    // Deinstantiates (19) if not done yet, on the instance's context; not at
+    // all when that context cannot be made current here (current on another
+    // thread, or gone).
     ~Instance();
     Instance(const Instance&) = delete;
     Instance& operator=(const Instance&) = delete;

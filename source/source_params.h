@@ -37,10 +37,8 @@ inline constexpr ParamTable<StyleParam> kSourceStyleParams = styleParamTable("Pa
 
 inline constexpr ParamTable<SourceParam> kSourceParams(ParamTable<SourceParam>::Rows{{
     {SourceParam::Style, blockParam(kSourceStyleParams.rows())},
-    {SourceParam::Brightness,
-     feeds(floatParam("Brightness", 0.5f, "Color Out", kDisplayPercent2, doubled), uniform::uBright)},
-    {SourceParam::Saturation,
-     feeds(floatParam("Saturation", 0.5f, "Color Out", kDisplayPercent2, doubled), uniform::uSat)},
+    {SourceParam::Brightness, floatParam("Brightness", 0.5f, "Color Out", kDisplayPercent2, doubled)},
+    {SourceParam::Saturation, floatParam("Saturation", 0.5f, "Color Out", kDisplayPercent2, doubled)},
     {SourceParam::HueShift, floatParam("Hue Shift", 0.0f, "Color Out", kDisplayDegrees, angleRadians)},
     {SourceParam::Link, optionParam("Link", Link::A, "Link (Effect Follow)")},
 }});

@@ -3,18 +3,11 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <array>
 
 #include "core/link_table.h"
 #include "core/monotonic_clock.h"
-#include "source/shaders/source_fragment.h"
-#include "styles/style_program.h"
 
 namespace pw {
-
-namespace {
-constexpr int32_t kSourceSlot = 0;
-}  // namespace
 
 PrismwellSource::PrismwellSource() : PWPlugin(false) {
     declareParams(kSourceParams);
@@ -28,10 +21,7 @@ PrismwellSource::~PrismwellSource() {
 }
 
 uint32_t PrismwellSource::glSetup(const FFGLViewportStruct& viewport) {
-    if (acquireGL(kSourceSlot, kSourceFragmentGlsl, 1, nullptr)) {
-        genericUniforms = lookupSourceUniforms(program(0));
-        return completeGL(viewport);
-    }
+    if (acquireGL(kSourceProgramRecipe)) return completeGL(viewport);
     return ffgl::kFailure;  // what was taken goes in the tear-down that follows
 }
 
@@ -43,8 +33,7 @@ uint32_t PrismwellSource::glTeardown() {
 uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
     const double dt = advanceClock();
     if (syncStyleColors(*this, style)) updateStyleVisibility(*this, style, true, true);
-    const uint32_t p = program(0);
-    if (!glReady || p == 0) return ffgl::kFailure;
+    if (!glReady) return ffgl::kFailure;
 
     const uint32_t w = std::max(1u, viewport().width), h = std::max(1u, viewport().height);
     updateStyleFrame(*this, style, styleClock, dt, w, h, snapshot);
@@ -53,21 +42,15 @@ uint32_t PrismwellSource::processFrame(const ProcessOpenGLStruct&) {
     snapshot.hueShift = mapped(SourceParam::HueShift);
     publish();
 
-    StyleUniformValues values = styleUniformValues(snapshot);
-    const uint32_t key = styleProgramKey(values, snapshot);
-    const SpecialisedProgram* specialised = specialisedProgram(key, kSourceProgramRecipe);
-    // A specialised program draws colours already through the colour
-    // controls; what the link offers stays in the style's own colours.
-    const StyleSnapshot drawn = specialised != nullptr ? gradedColours(snapshot, values) : snapshot;
-    if (isFlatStyleKey(key)) values.flat = flatStyleColour(values, drawn);
-    const auto& u =
-        static_cast<const SourceProgramUniforms&>(specialised != nullptr ? *specialised->uniforms : *genericUniforms);
-    glUseProgram(specialised != nullptr ? specialised->program.get() : p);
-    uploadStyleUniforms(u.style, drawn, values);
+    // The link offers the style in its own colours; the frame draws them through the colour controls.
+    const StylePlan plan = planStyle(snapshot);
+    const TableProgram* program = frameProgram(plan.key.packed(), kSourceProgramRecipe);
+    if (program == nullptr) return ffgl::kFailure;
+    const auto& u = static_cast<const SourceProgramUniforms&>(*program->uniforms);
+    glUseProgram(program->program.get());
+    plan.key.upload(u.key);
+    uploadStyleUniforms(u.style, plan.drawn, plan.values);
     u.rows.upload(*this, kSourceParams);
-    // Only the generic program reads it: a specialised one has the colours graded already.
-    if (u.finish.uHueMat >= 0)
-        glUniformMatrix3fv(u.finish.uHueMat, 1, GL_TRUE, hueRotationMatrix(snapshot.hueShift).data());
     drawScreenQuad(screenQuad);
     glUseProgram(0);
     return ffgl::kSuccess;

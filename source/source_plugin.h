@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "core/plugin.h"
@@ -35,7 +34,6 @@ private:
 
     StyleSnapshot snapshot = initialStyleSnapshot();
     StyleClock styleClock;
-    std::unique_ptr<const ProgramUniforms> genericUniforms;  // of the one variant
     int32_t lastLink = -1;
 };
 

@@ -3,28 +3,29 @@
 #include <string>
 
 #include "source/shaders/source_fragment.h"
-#include "styles/style_program.h"
 
 namespace pw {
 
 namespace {
 
 std::string sourcePreamble(uint64_t key) {
-    std::string preamble = "#define PW_SPECIALISED 1\n";
-    appendStylePreamble(preamble, static_cast<uint32_t>(key));
-    return preamble;
+    return SourceProgramKey::preamble(key);
+}
+
+std::string describeSource(uint64_t key) {
+    return SourceProgramKey::describe("source", key);
 }
 
 }  // namespace
 
 std::unique_ptr<const ProgramUniforms> lookupSourceUniforms(uint32_t program) {
     auto u = std::make_unique<SourceProgramUniforms>();
+    u->key = SourceProgramKey::lookupUniforms(program);
     u->style = lookupStyleUniforms(program);
-    u->finish = lookupFinishUniforms(program);
     u->rows.lookup(kSourceParams, program);
     return u;
 }
 
-const ProgramRecipe kSourceProgramRecipe{kSourceFragmentGlsl, sourcePreamble, lookupSourceUniforms};
+const ProgramRecipe kSourceProgramRecipe{kSourceFragmentGlsl, sourcePreamble, describeSource, lookupSourceUniforms};
 
 }  // namespace pw

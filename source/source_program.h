@@ -1,5 +1,6 @@
-// The source's programs: one layout of uniform locations for its generic
-// program and every specialised one, and how a specialised one is made.
+// The source's programs: its key (the styles unit's fields), one layout of
+// uniform locations for its generic program and every specialised one, and
+// how a program is made.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +9,21 @@
 #include "core/program_cache.h"
 #include "core/row_uniforms.h"
 #include "source/source_params.h"
+#include "styles/style_program.h"
 #include "styles/style_uniforms.h"
 
 namespace pw {
 
+using SourceProgramKey = ProgramKey<StyleKey>;
+
 struct SourceProgramUniforms : ProgramUniforms {
+    SourceProgramKey::Locations key;
     StyleUniforms style;
-    FinishUniforms finish;
     RowUniforms<SourceParam> rows;
 };
 
 std::unique_ptr<const ProgramUniforms> lookupSourceUniforms(uint32_t program);
 
-// Keys are style keys (styles/style_program.h).
 extern const ProgramRecipe kSourceProgramRecipe;
 
 }  // namespace pw

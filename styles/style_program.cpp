@@ -3,28 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/shader_variant.h"
 #include "styles/palettes.h"
 #include "styles/style_enums.h"
 
 namespace pw {
 
 namespace {
-
-// Key layout, low bits first.
-constexpr uint32_t kStyleShift = 0, kModeShift = 3, kLayoutShift = 7, kLedShift = 10, kBlurShift = 11;
-constexpr uint32_t kFlatBit = 1u << 14;
-static_assert(enumCount<Style>() <= 8 && enumCount<Mode>() <= 16 && enumCount<Layout>() <= 8);
-static_assert(kMaxBlurSamples < 8 && kFlatBit < (1u << kStyleKeyBits));
-
-uint32_t field(uint32_t key, uint32_t shift, uint32_t bits) {
-    return (key >> shift) & ((1u << bits) - 1u);
-}
-
-// 7 Color modes that light the whole strip in one colour at a time.
-bool isWholeStripMode(Mode mode) {
-    return traits(mode).wholeStrip;
-}
 
 // The shader's helpers, operation for operation, in single precision.
 float fract(float x) {
@@ -90,28 +74,38 @@ Colour wholeStrip(const StyleUniformValues& v, const StyleSnapshot& s) {
 
 }  // namespace
 
-uint32_t styleProgramKey(const StyleUniformValues& v, const StyleSnapshot& s) {
-    const auto style = static_cast<Style>(v.style);
-    const auto mode = static_cast<Mode>(v.mode);
+bool isWholeStripMode(Mode mode) {
+    return mode == Mode::Jump || mode == Mode::Fade || mode == Mode::Strobe || mode == Mode::Breath;
+}
+
+StylePlan planStyle(const StyleSnapshot& s) {
+    StylePlan plan;
+    plan.values = styleUniformValues(s);
+    plan.drawn = gradedColours(s, plan.values);
+    const auto style = static_cast<Style>(plan.values.style);
+    const auto mode = static_cast<Mode>(plan.values.mode);
+    const auto layout = static_cast<Layout>(plan.values.layout);
     const bool led = s.pixels >= 1.0f;
-    if (style == Style::Solid) return kFlatBit;
-    if (style != Style::SevenColor) return toInt(style) << kStyleShift | static_cast<uint32_t>(v.blurN) << kBlurShift;
-    if (isWholeStripMode(mode) && v.layout == toInt(Layout::Full) && !led) return kFlatBit;
-    return toInt(style) << kStyleShift | toInt(mode) << kModeShift | static_cast<uint32_t>(v.layout) << kLayoutShift |
-           (led ? 1u : 0u) << kLedShift | static_cast<uint32_t>(v.blurN) << kBlurShift;
-}
+    const bool wholeStrip = style == Style::SevenColor && isWholeStripMode(mode);
 
-bool isFlatStyleKey(uint32_t key) {
-    return (key & kFlatBit) != 0;
-}
+    Flat flat = Flat::Off;
+    if (style == Style::Solid || (wholeStrip && layout == Layout::Full && !led))
+        flat = Flat::Frame;
+    else if (wholeStrip)
+        flat = Flat::Strip;
+    auto& key = plan.key;
+    key.set(StyleKey::Flat, flat);
+    if (flat != Flat::Off) plan.values.flat = flatStyleColour(plan.values, plan.drawn);
+    if (flat == Flat::Frame) return plan;
 
-void appendStylePreamble(std::string& preamble, uint32_t key) {
-    appendDefine(preamble, "PW_FLAT", isFlatStyleKey(key) ? 1 : 0);
-    appendDefine(preamble, "PW_STYLE", field(key, kStyleShift, 3));
-    appendDefine(preamble, "PW_MODE", field(key, kModeShift, 4));
-    appendDefine(preamble, "PW_LAYOUT", field(key, kLayoutShift, 3));
-    appendDefine(preamble, "PW_LED", field(key, kLedShift, 1));
-    appendDefine(preamble, "PW_BLUR_SAMPLES", std::max(field(key, kBlurShift, 3), 1u));
+    key.set(StyleKey::Style, style);
+    if (style == Style::SevenColor) {
+        if (flat == Flat::Off) key.set(StyleKey::Mode, mode);
+        key.set(StyleKey::Layout, layout);
+        key.set(StyleKey::LedPixels, led ? 1u : 0u);
+    }
+    if (flat == Flat::Off) key.set(StyleKey::BlurSamples, static_cast<uint32_t>(plan.values.blurN));
+    return plan;
 }
 
 StyleSnapshot gradedColours(const StyleSnapshot& s, StyleUniformValues& values) {

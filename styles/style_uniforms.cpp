@@ -59,12 +59,6 @@ StyleUniforms lookupStyleUniforms(uint32_t program) {
     return locations;
 }
 
-FinishUniforms lookupFinishUniforms(uint32_t program) {
-    FinishUniforms locations;
-    PW_UNIFORMS_FINISH(PW_UNIFORM_LOOKUP)
-    return locations;
-}
-
 int32_t blurSampleCount(const StyleSnapshot& s, float ext) {
     const float b = std::fabs(s.phaseStep);
     if (!(b > 1e-9f) || !std::isfinite(b)) return 1;
@@ -170,7 +164,6 @@ StyleUniformValues styleUniformValues(const StyleSnapshot& s) {
 void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const StyleUniformValues& v) {
     glUniform2f(u.uSRes, v.res[0], v.res[1]);
     glUniform1f(u.uT, v.t);
-    glUniform1i(u.uStyle, v.style);
     glUniform1f(u.uScale, s.scale);
     glUniform1f(u.uAngle, s.angle);
     glUniform1f(u.uSoft, s.softness);
@@ -178,8 +171,6 @@ void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const S
     glUniform2f(u.uCenter, v.center[0], v.center[1]);
     glUniform3fv(u.uPal, 8, &s.palette[0][0]);
     glUniform1i(u.uPalN, v.palN);
-    glUniform1i(u.uMode, v.mode);
-    glUniform1i(u.uLayout, v.layout);
     glUniform1f(u.uBands, s.bands);
     glUniform1f(u.uBlend, s.blend);
     glUniform1f(u.uGap, s.gap);
@@ -191,7 +182,6 @@ void uploadStyleUniforms(const StyleUniforms& u, const StyleSnapshot& s, const S
     glUniform1f(u.uExt, v.ext);
     glUniform2f(u.uSplitDir, v.splitDir[0], v.splitDir[1]);
     if (u.uBlurT >= 0) glUniform1f(u.uBlurT, v.blurT);
-    if (u.uBlurN >= 0) glUniform1i(u.uBlurN, v.blurN);
     if (u.uFlatColor >= 0) glUniform3f(u.uFlatColor, v.flat[0], v.flat[1], v.flat[2]);
     if (u.uWhite >= 0) glUniform3f(u.uWhite, v.white[0], v.white[1], v.white[2]);
 }

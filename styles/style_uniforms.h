@@ -11,12 +11,12 @@
 #include "core/uniform_list.h"
 
 // The uniforms of the styles unit (X(glslType, name, arraySize)); the shaders
-// declare them from this list.
+// declare them from this list. What a program is specialised for (style,
+// mode, layout, LED pixels, blur samples, flat) is its key (style_program.h).
 // clang-format off
 #define PW_UNIFORMS_STYLE(X)    \
     X(vec2, uSRes, 1)           \
     X(float, uT, 1)             \
-    X(int, uStyle, 1)           \
     X(float, uScale, 1)         \
     X(float, uAngle, 1)         \
     X(float, uSoft, 1)          \
@@ -24,8 +24,6 @@
     X(vec2, uCenter, 1)         \
     X(vec3, uPal, 8)            \
     X(int, uPalN, 1)            \
-    X(int, uMode, 1)            \
-    X(int, uLayout, 1)          \
     X(float, uBands, 1)         \
     X(float, uBlend, 1)         \
     X(float, uGap, 1)           \
@@ -37,20 +35,12 @@
     X(float, uExt, 1)           \
     X(vec2, uSplitDir, 1)       \
     X(float, uBlurT, 1)         \
-    X(int, uBlurN, 1)           \
     X(vec3, uFlatColor, 1)      \
     X(vec3, uWhite, 1)
 
 // Motion blur never takes more samples than this.
 #define PW_CONSTANTS_STYLE(X) X(MaxBlurSamples, 6)
 
-// The source's final colour controls, applied by finishColor in the common unit
-// of the generic program. They are linear, so the source's specialised
-// programs get the palette (and white) through them already.
-#define PW_UNIFORMS_FINISH(X)   \
-    X(float, uBright, 1)        \
-    X(float, uSat, 1)           \
-    X(mat3, uHueMat, 1)
 // clang-format on
 
 namespace pw {
@@ -61,13 +51,8 @@ struct StyleUniforms {
     PW_UNIFORMS_STYLE(PW_UNIFORM_LOCATION_FIELD)
 };
 
-struct FinishUniforms {
-    PW_UNIFORMS_FINISH(PW_UNIFORM_LOCATION_FIELD)
-};
-
 namespace uniform {
 PW_UNIFORMS_STYLE(PW_UNIFORM_NAME)
-PW_UNIFORMS_FINISH(PW_UNIFORM_NAME)
 }  // namespace uniform
 
 // Everything uploadStyleUniforms sends, as values.
@@ -81,21 +66,19 @@ struct StyleUniformValues {
     float splitDir[2];
     float blurT;
     int32_t blurN;
-    std::array<float, 3> flat{};                   // a flat frame's colour (style_program.h); set by the caller
-    std::array<float, 3> white{1.0f, 1.0f, 1.0f};  // white in the palette's colours; set by the caller
+    std::array<float, 3> flat{};                   // a flat frame's colour (style_program.h)
+    std::array<float, 3> white{1.0f, 1.0f, 1.0f};  // white in the palette's colours
 };
 
 // Rotation of RGB about the grey axis by `angle` radians, nine floats row by row.
 using Mat3 = std::array<float, 9>;
 Mat3 hueRotationMatrix(float angle);
-// The source's colour controls applied to one colour, step by step as the
-// generic program does: the hue rotation (hueRotationMatrix of the hue
-// shift), saturation about the luma, brightness.
+// The source's colour controls applied to one colour: the hue rotation
+// (hueRotationMatrix of the hue shift), saturation about the luma, brightness.
 std::array<float, 3> gradeColour(const std::array<float, 3>& colour, const Mat3& hue, float brightness,
                                  float saturation);
 
 StyleUniforms lookupStyleUniforms(uint32_t program);
-FinishUniforms lookupFinishUniforms(uint32_t program);
 // Motion-blur samples (1..6) for the frame; `ext` is half the frame's extent
 // along the pattern direction, in height units.
 int32_t blurSampleCount(const StyleSnapshot& s, float ext);

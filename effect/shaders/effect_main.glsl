@@ -1,22 +1,11 @@
 // The effect: a fixed chain of colour stages on the straight colour of the one
 // input pixel at this place, premultiplied again at the end so alpha passes
-// through. In the generic programs every optional stage sits behind a uniform
-// test, and the Source Color stage exists only in the PW_SRC 1 variant; a
-// specialised program's preamble names the stages it keeps (PW_STAGES, one
-// bit per STAGE_), its Map Mode and its Apply, and the compiler drops the rest.
-#ifdef PW_SPECIALISED
-#define STAGE(stage, generic) ((PW_STAGES & (1 << (stage))) != 0)
-#define MAP_ON (PW_MAP_MODE != MAP_MODE_OFF)
-#define MAP_MODE PW_MAP_MODE
-#define SOURCE_ON true
-#define APPLY PW_APPLY
-#else
-#define STAGE(stage, generic) (generic)
-#define MAP_ON (uMapMode != MAP_MODE_OFF && uMapMix > 0.0)
-#define MAP_MODE uMapMode
-#define SOURCE_ON (uSrcOn > 0 && uSrcMix > 0.0)
-#define APPLY uApply
-#endif
+// through. The program's preamble defines the switches of its key: STAGES
+// (one bit per STAGE_ the frame keeps), MAP_MODE (Off when the map leaves the
+// picture as it is), SOURCE (the Source Color stage on) and APPLY, as values
+// in a specialised program, which the compiler folds, and as the key's
+// uniforms in the generic one.
+#define STAGE(stage) ((STAGES & (1 << (stage))) != 0)
 
 in vec2 vUV;
 out vec4 fragColor;
@@ -24,8 +13,6 @@ out vec4 fragColor;
 uniform sampler2D InputTexture;
 // uMaxUV: the picture may fill only part of a padded texture. All 8 entries of
 // uMapPal are filled; those from uMapPalN on repeat the last colour in use.
-// uSrcBright, uSrcSat and uSrcHueMat are the followed source's Color Out,
-// neutral for Own Style.
 
 vec4 tex(vec2 uv) {
     return texture(InputTexture, clamp(uv, 0.0, 1.0) * uMaxUV);
@@ -46,7 +33,6 @@ vec3 mapCol7(float k) {
     return rampStep(uMapPal, uMapPalN, k);
 }
 
-#if PW_SRC
 // The "Color" blend (hue and saturation from one colour, luminance from
 // another) with the 0.3, 0.59, 0.11 weights.
 float blendLum(vec3 col) {
@@ -65,48 +51,41 @@ vec3 clipColor(vec3 col) {
 vec3 setLum(vec3 col, float l) {
     return clipColor(col + (l - blendLum(col)));
 }
-#endif
 
 void main() {
     vec4 src = tex(vUV);
     float a = src.a;
     vec3 col = a > 0.0 ? src.rgb / a : vec3(0.0);
 
-    if (STAGE(STAGE_INVERT, uInvert > 0.5)) col = 1.0 - col;
-    if (STAGE(STAGE_EXPOSURE, true)) col *= uExposure;
-    if (STAGE(STAGE_CONTRAST, true)) col = (col - 0.5) * uContrast + 0.5;
+    if (STAGE(STAGE_INVERT)) col = 1.0 - col;
+    if (STAGE(STAGE_EXPOSURE)) col *= uExposure;
+    if (STAGE(STAGE_CONTRAST)) col = (col - 0.5) * uContrast + 0.5;
     col = max(col, 0.0);
-    if (STAGE(STAGE_DARKEN, uDarken > 0.0)) {
+    if (STAGE(STAGE_DARKEN)) {
         // Everything at or below d goes black; 1 stays 1.
         float d = uDarken * 0.6;
         col = max(col - d, 0.0) / (1.0 - d);
     }
-    if (STAGE(STAGE_GAMMA, uGamma != 1.0)) col = pow(col, vec3(1.0 / uGamma));
-    if (STAGE(STAGE_GAIN, true)) col *= uGain;
-    if (STAGE(STAGE_TEMPERATURE, true)) col *= vec3(1.0 + 0.3 * uTemp, 1.0, 1.0 - 0.3 * uTemp);
-    if (STAGE(STAGE_TINT, true)) col *= vec3(1.0 + 0.15 * uTint, 1.0 - 0.3 * uTint, 1.0 + 0.15 * uTint);
-    if (STAGE(STAGE_SATURATION, true)) {
+    if (STAGE(STAGE_GAMMA)) col = pow(col, vec3(1.0 / uGamma));
+    if (STAGE(STAGE_GAIN)) col *= uGain;
+    if (STAGE(STAGE_TEMPERATURE)) col *= vec3(1.0 + 0.3 * uTemp, 1.0, 1.0 - 0.3 * uTemp);
+    if (STAGE(STAGE_TINT)) col *= vec3(1.0 + 0.15 * uTint, 1.0 - 0.3 * uTint, 1.0 + 0.15 * uTint);
+    if (STAGE(STAGE_SATURATION)) {
         float l = luma(col);
         col = mix(vec3(l), col, uSat);
     }
     col = max(col, 0.0);
-    if (STAGE(STAGE_HUE, uHue != 0.0)) col = max(uHueM * col, 0.0);
-    if (STAGE(STAGE_COLORIZE, uColorizeMix > 0.0)) {
+    if (STAGE(STAGE_HUE)) col = max(uHueM * col, 0.0);
+    if (STAGE(STAGE_COLORIZE)) {
         float lc = clamp(luma(col), 0.0, 1.0);
         vec3 ramp = lc < 0.5 ? mix(vec3(0.0), uColorize, lc * 2.0) : mix(uColorize, vec3(1.0), (lc - 0.5) * 2.0);
         col = mix(col, ramp, uColorizeMix);
     }
-    if (STAGE(STAGE_COLOR, uColorMix > 0.0)) col = mix(col, col * uColor, uColorMix);
+    if (STAGE(STAGE_COLOR)) col = mix(col, col * uColor, uColorMix);
 
-#if PW_SRC
-    if (SOURCE_ON) {
-#ifdef PW_SPECIALISED
-        // The palette arrives through the source's Color Out already (it is linear).
+    if (SOURCE != 0) {
+        // The palette arrives through a followed source's Color Out already (it is linear).
         vec3 s = clamp(styleColor(vUV), 0.0, 1.0);
-#else
-        vec3 s = uSrcHueMat * styleColor(vUV);
-        s = clamp(mix(vec3(luma(s)), s, uSrcSat) * uSrcBright, 0.0, 1.0);
-#endif
         vec3 r;
         if (APPLY == APPLY_COLORIZE) {
             // Black through the style colour to white, driven by the picture's luma.
@@ -121,9 +100,8 @@ void main() {
         }
         col = mix(col, r, uSrcMix);
     }
-#endif
 
-    if (MAP_ON) {
+    if (MAP_MODE != MAP_MODE_OFF) {
         float lm = clamp(luma(col), 0.0, 1.0);
         vec3 m;
         if (MAP_MODE == MAP_MODE_DUOTONE) {
@@ -146,7 +124,7 @@ void main() {
         col = mix(col, m, uMapMix);
     }
 
-    if (STAGE(STAGE_BLACKOUT, true)) col *= 1.0 - uBlackout;
+    if (STAGE(STAGE_BLACKOUT)) col *= 1.0 - uBlackout;
     col = clamp(col, 0.0, 1.0);
     fragColor = vec4(col * a, a);
 }

@@ -1,8 +1,8 @@
-// The source: the style at every pixel, finished by the colour controls, opaque.
+// The source: the style at every pixel (its colours through the colour controls on the CPU), dithered, opaque.
 in vec2 vUV;
 out vec4 fragColor;
 
 void main() {
-    vec3 colour = finishColor(styleColor(vUV));
+    vec3 colour = ditherColor(styleColor(vUV));
     fragColor = vec4(colour, 1.0);
 }

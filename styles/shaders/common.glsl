@@ -1,18 +1,13 @@
-// Prelude of every Prismwell fragment program, after the generated
-// definitions (the version line, the enumerations and every uniform): the
-// palette readers, the blend curve between neighbouring colours and the
-// source's final colour controls. A variant's own #define lands right after
-// the version line, ahead of this default.
-#ifndef PW_SRC
-#define PW_SRC 1
-#endif
+// Prelude of every Prismwell fragment program, after the program's preamble
+// and the generated definitions (the version line, the enumerations, every
+// uniform): the palette readers, the blend curve between neighbouring colours
+// and the source's dither.
 
 const float PI = 3.14159265359;
 const float TAU = 6.28318530718;
 
 // All 8 entries of uPal are always filled; those at and after uPalN repeat
-// the last colour. uHueMat is the hue shift as a rotation about the grey axis,
-// built once per frame on the CPU.
+// the last colour.
 
 // Position hash without trigonometry: multiply, add and fract only.
 float hash12(vec2 p) {
@@ -99,17 +94,4 @@ vec3 ditherColor(vec3 col) {
     float peak = max(col.r, max(col.g, col.b));
     col += (hash12(floor(gl_FragCoord.xy)) - 0.5) * (0.9 / 255.0) * smoothstep(0.0, 4.0 / 255.0, peak);
     return clamp(col, 0.0, 1.0);
-}
-
-// The source's final controls: hue shift, saturation about the luma and
-// brightness, then the dither. A specialised program's colours have been
-// through the controls on the CPU already (they are linear).
-vec3 finishColor(vec3 col) {
-#ifndef PW_SPECIALISED
-    col = uHueMat * col;
-    float l = luma(col);
-    col = mix(vec3(l), col, uSat);
-    col *= uBright;
-#endif
-    return ditherColor(col);
 }

@@ -5,27 +5,10 @@
 // Every angle-dependent vector arrives from the CPU; per pixel only atan
 // (Angular, Circle, Spin) and the sines of Wave and Breath remain.
 
-// A specialised program's preamble fixes what its frames show (PW_SPECIALISED
-// and the PW_ values); the generic program reads the same from the uniforms.
-// WHITE is white as the palette's colours see it (uWhite: the source's
-// specialised programs take colours through its colour controls).
-#ifdef PW_SPECIALISED
-#define STYLE PW_STYLE
-#define MODE PW_MODE
-#define LAYOUT PW_LAYOUT
-#define LED_PIXELS (PW_LED != 0)
-#define BLUR_SAMPLES PW_BLUR_SAMPLES
-#define FLAT_STYLE PW_FLAT
-#define WHITE uWhite
-#else
-#define STYLE uStyle
-#define MODE uMode
-#define LAYOUT uLayout
-#define LED_PIXELS (uPixels >= 1.0)
-#define BLUR_SAMPLES uBlurN
-#define FLAT_STYLE 0
-#define WHITE vec3(1.0)
-#endif
+// A program's preamble defines the switches of its key (STYLE, MODE, LAYOUT,
+// LED_PIXELS, BLUR_SAMPLES, FLAT): the values in a specialised program, the
+// key's uniforms in the generic one. The palette and uWhite (white as the
+// palette's colours see it) arrive through the colour controls already.
 
 // The phase being drawn: uT, or one motion-blur sample of it.
 float gT;
@@ -45,21 +28,6 @@ float gLed;
 
 float sAspect() {
     return uSRes.x / max(uSRes.y, 1.0);
-}
-
-// One palette colour per phase step: holds, then fades into the next during
-// the last 2 * soft of the step (soft <= 0.5) or the whole step, eased (above).
-vec3 sSolid() {
-    float k = floor(gT);
-    float f = gT - k;
-    float s = clamp(uSoft, 0.0, 1.0);
-    float e;
-    if (s <= 0.5) {
-        e = clamp((f - (1.0 - 2.0 * s)) / max(2.0 * s, 0.001), 0.0, 1.0);
-    } else {
-        e = mix(f, f * f * (3.0 - 2.0 * f), (s - 0.5) * 2.0);
-    }
-    return mix(palIndex(k), palIndex(k + 1.0), e);
 }
 
 // Combo Split: the first two colours, either split by one line turning with
@@ -193,7 +161,7 @@ void placeSevenColor(vec2 uv) {
 
     // LED pixels: s snaps to the centre of its cell, so each LED shows one colour.
     float led = 1.0;
-    if (LED_PIXELS) {
+    if (LED_PIXELS != 0) {
         float n = floor(uPixels);
         float fs = fract(s * n);
         s = (floor(s * n) + 0.5) / n;
@@ -215,7 +183,8 @@ void placeSevenColor(vec2 uv) {
     gLed = led;
 }
 
-// The mode's colour and brightness at phase gT.
+// The mode's colour and brightness at phase gT; the modes that light the
+// whole strip in one colour at a time are flat (styleColor).
 vec3 s7Color() {
     vec2 p = gP;
     float s = gS;
@@ -236,18 +205,10 @@ vec3 s7Color() {
         float x = s * N * bands + 0.9 * sin(a * TAU * 1.3 + gT * 0.6) - gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, aaf);
-    } else if (MODE == MODE_JUMP) {
-        col = palIndex(gT);
-        k = 1.0 - step(1.0 - uGap, fract(gT));
-    } else if (MODE == MODE_FADE) {
-        col = col7s(gT, 1.0);
-    } else if (MODE == MODE_STROBE) {
-        col = palIndex(gT);
-        k = step(fract(gT), 0.08 + uTail * 0.6);
     } else if (MODE == MODE_CHASE) {
         float x = s * bands - gT / N;
         float u = fract(x);
-        col = mix(palIndex(floor(x) * 3.0 + floor(gT / N)), WHITE, smoothstep(0.97, 1.0, u) * 0.6);
+        col = mix(palIndex(floor(x) * 3.0 + floor(gT / N)), uWhite, smoothstep(0.97, 1.0, u) * 0.6);
         float tail = 0.04 + uTail * 0.9;
         k = pow(smoothstep(1.0 - tail, 1.0, u), 1.6);
     } else if (MODE == MODE_RINGS) {
@@ -258,10 +219,6 @@ vec3 s7Color() {
         float x = (gAtan / TAU + 0.5) * N * max(floor(bands + 0.5), 1.0) + gT;
         col = col7s(x, uBlend);
         k = gapMask(fract(x), uGap, 0.01);
-    } else if (MODE == MODE_BREATH) {
-        col = palIndex(gT);
-        float b = sin(fract(gT) * PI);
-        k = b * b;
     } else if (MODE == MODE_SEGMENTS) {
         float nseg = max(floor(N * bands + 0.5), 1.0);
         float x = s * nseg;
@@ -293,10 +250,9 @@ void placeStyle(vec2 uv) {
     if (seven) placeSevenColor(uv);
 }
 
-// The style at the placed pixel and phase gT.
+// The style at the placed pixel and phase gT (Solid is always flat).
 vec3 styleColorAt() {
     vec2 q = gP - uCenter;
-    if (STYLE == STYLE_SOLID) return sSolid();
     if (STYLE == STYLE_COMBO_SPLIT) return sSplit(q);
     if (STYLE == STYLE_GRADIENT) return sLinear(q);
     if (STYLE == STYLE_RADIAL) return sRadial(q);
@@ -307,12 +263,11 @@ vec3 styleColorAt() {
 
 // The style at uT, or the average over the phases passed during the frame,
 // centred on uT, when the CPU asks for motion blur (never more than MAX_BLUR_SAMPLES).
+// A flat frame's one colour is worked out once for the frame on the CPU.
 vec3 styleColor(vec2 uv) {
-#if FLAT_STYLE
-    // The same at every pixel: computed once for the frame on the CPU.
-    return uFlatColor;
-#else
+    if (FLAT == FLAT_FRAME) return uFlatColor;
     placeStyle(uv);
+    if (FLAT == FLAT_STRIP) return uFlatColor * (gMask * gLed);
     if (BLUR_SAMPLES <= 1) {
         gT = uT;
         return styleColorAt();
@@ -324,5 +279,4 @@ vec3 styleColor(vec2 uv) {
         sum += styleColorAt();
     }
     return sum / n;
-#endif
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tests/effect/effect_fixture.h"
 
@@ -17,17 +18,22 @@ protected:
     pwtest::GenericProgramsOnly generic;
 
     // Renders frames 0..frames at kFps with the beat at 120 BPM and the bar
-    // phase in step with the time; returns the uniform after each end.
+    // phase in step with the time; returns the uniform (or, for "uHueM", its
+    // hue angle) after each end.
     float runSeconds(pw::host::Instance& instance, int frames, const char* uniform, float* first) {
         const pwtest::Picture picture = pwtest::uniformPicture(kW, kH, {128, 128, 128, 255});
-        const uint32_t program = pwtest::findEffectPrograms().withoutSource;
+        const uint32_t program = pwtest::findGenericEffectProgram();
         for (int i = 0; i <= frames; ++i) {
             const double t = i / kFps;
             instance.setBeat(120.0f, static_cast<float>(std::fmod(t * 2.0 / 4.0, 1.0)));
             render(instance, picture, t);
-            if (i == 0 && first != nullptr) *first = pwtest::uniformFloat(program, uniform);
+            if (i == 0 && first != nullptr) *first = read(program, uniform);
         }
-        return pwtest::uniformFloat(program, uniform);
+        return read(program, uniform);
+    }
+    static float read(uint32_t program, const char* uniform) {
+        return std::string(uniform) == "uHueM" ? pwtest::uniformHueAngle(program)
+                                               : pwtest::uniformFloat(program, uniform);
     }
 };
 
@@ -56,17 +62,17 @@ TEST_F(EffectClocks, MapPhaseFollowsTheBeatWhenSynced) {
 TEST_F(EffectClocks, HueRunTurnsAQuarterPerSecondAtTheMiddle) {
     auto instance = effect({{"Hue Run", 0.5f}}, kW, kH);
     float start = 0.0f;
-    const float end = runSeconds(*instance, 60, "uHue", &start);
-    EXPECT_NEAR(start, 0.0f, 1e-6f);
+    const float end = runSeconds(*instance, 60, "uHueM", &start);
+    EXPECT_NEAR(start, 0.0f, 1e-5f);
     EXPECT_NEAR(end, 0.25f * 6.2831853f, 0.02f);
 }
 
 TEST_F(EffectClocks, FramesWithoutAnInputFailAndHoldTheClocks) {
     auto instance = effect({{"Map Mode", "Palette Run"}, {"Hue Run", 0.5f}}, kW, kH);
     runSeconds(*instance, 10, "uMapPhase", nullptr);
-    const uint32_t program = pwtest::findEffectPrograms().withoutSource;
+    const uint32_t program = pwtest::findGenericEffectProgram();
     const float phase = pwtest::uniformFloat(program, "uMapPhase");
-    const float hue = pwtest::uniformFloat(program, "uHue");
+    const float hue = pwtest::uniformHueAngle(program);
 
     auto target = pw::host::RenderTarget::create(kW, kH);
     ASSERT_TRUE(target) << target.error();
@@ -79,7 +85,7 @@ TEST_F(EffectClocks, FramesWithoutAnInputFailAndHoldTheClocks) {
     const pwtest::Picture picture = pwtest::uniformPicture(kW, kH, {128, 128, 128, 255});
     render(*instance, picture, 1.0 + 5 / kFps);
     EXPECT_NEAR(pwtest::uniformFloat(program, "uMapPhase") - phase, 2.0 / kFps, 0.01);
-    EXPECT_NEAR(pwtest::uniformFloat(program, "uHue") - hue, 0.25 * 6.2831853 / kFps, 0.005);
+    EXPECT_NEAR(pwtest::uniformHueAngle(program) - hue, 0.25 * 6.2831853 / kFps, 0.005);
 }
 
 }  // namespace

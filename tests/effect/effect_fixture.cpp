@@ -78,14 +78,28 @@ float uniformFloat(uint32_t program, const char* name) {
     return v;
 }
 
-EffectPrograms findEffectPrograms() {
+int32_t uniformInt(uint32_t program, const char* name) {
+    GLint v = -1;
+    glGetUniformiv(program, glGetUniformLocation(program, name), &v);
+    return v;
+}
+
+float uniformHueAngle(uint32_t program) {
+    float m[9] = {};  // column by column
+    glGetUniformfv(program, glGetUniformLocation(program, "uHueM"), m);
+    // The rotation about the grey axis: diagonal (1 + 2 cos) / 3, row 0 (t - k, t + k) off it with k = sin / sqrt 3.
+    const double co = (3.0 * m[0] - 1.0) / 2.0;
+    const double si = (static_cast<double>(m[6]) - m[3]) / 2.0 * std::sqrt(3.0);
+    const double a = std::atan2(si, co);
+    return static_cast<float>(a < 0.0 ? a + 2.0 * 3.14159265358979 : a);
+}
+
+uint32_t findGenericEffectProgram() {
     // Program names are small integers; only the effect's programs sample an input.
-    EffectPrograms found;
-    for (GLuint name = 1; name < 512; ++name) {
-        if (glIsProgram(name) != GL_TRUE || !hasActiveUniform(name, "InputTexture")) continue;
-        (hasActiveUniform(name, "uSrcMix") ? found.withSource : found.withoutSource) = name;
-    }
-    return found;
+    for (GLuint name = 1; name < 512; ++name)
+        if (glIsProgram(name) == GL_TRUE && hasActiveUniform(name, "InputTexture") && hasActiveUniform(name, "uStages"))
+            return name;
+    return 0;
 }
 
 void EffectTest::SetUp() {

@@ -65,14 +65,14 @@ using Settings = std::vector<Setting>;
 // the input's straight colour and the pixel's place.
 using Expectation = std::function<Colour(const Colour& straight, uint32_t x, uint32_t y)>;
 
-// The effect's two programs on the current context, found by their uniforms.
-struct EffectPrograms {
-    uint32_t withoutSource = 0;  // PW_SRC 0
-    uint32_t withSource = 0;     // PW_SRC 1
-};
-EffectPrograms findEffectPrograms();
+// The effect's generic program on the current context (the one program that
+// reads its key from uniforms), 0 without one.
+uint32_t findGenericEffectProgram();
 bool hasActiveUniform(uint32_t program, const char* name);
 float uniformFloat(uint32_t program, const char* name);
+int32_t uniformInt(uint32_t program, const char* name);
+// The hue angle, in radians 0..2 pi, of the rotation the program's uHueM holds.
+float uniformHueAngle(uint32_t program);
 
 class EffectTest : public GlTest {
 protected:

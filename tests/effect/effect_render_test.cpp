@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/effect_program.h"
 #include "styles/palettes.h"
 #include "tests/effect/effect_fixture.h"
 
@@ -216,7 +217,7 @@ TEST_F(EffectRenderTest, ToneAndColourStages) {
 }
 
 TEST_F(EffectRenderTest, HueRotateArrivesWrappedAndAQuarterTurnMovesRedToGreenish) {
-    const pwtest::GenericProgramsOnly generic;  // the uniforms are read from the generic variants
+    const pwtest::GenericProgramsOnly generic;  // the uniforms are read from the generic program
     struct HueCase {
         float rotate;
         float uHue;
@@ -225,8 +226,7 @@ TEST_F(EffectRenderTest, HueRotateArrivesWrappedAndAQuarterTurnMovesRedToGreenis
     for (const HueCase& c : {HueCase{0.25f, 1.5707963f}, HueCase{1.0f, 0.0f}}) {
         auto instance = effect({{"Hue Rotate", c.rotate}}, red.width, red.height);
         const auto out = render(*instance, red);
-        const pwtest::EffectPrograms programs = pwtest::findEffectPrograms();
-        EXPECT_FLOAT_EQ(pwtest::uniformFloat(programs.withoutSource, "uHue"), c.uHue) << c.rotate;
+        EXPECT_NEAR(pwtest::uniformHueAngle(pwtest::findGenericEffectProgram()), c.uHue, 1e-5f) << c.rotate;
         if (c.uHue > 0.0f) {
             // (0.333, 0.911, -0.244) before the clamp.
             EXPECT_NEAR(out[0], 0.333 * 255, kTolerance);
@@ -398,41 +398,41 @@ TEST_F(EffectRenderTest, OwnStyleSourceColor) {
     EXPECT_NEAR(out[2], 0.286 * 128.0, kTolerance);
 }
 
-TEST_F(EffectRenderTest, OnlyTheSourceColorVariantCarriesStyleCode) {
-    const pwtest::GenericProgramsOnly generic;  // the uniforms are read from the generic variants
+TEST_F(EffectRenderTest, TheGenericProgramReadsEveryKeyFieldFromAUniform) {
+    const pwtest::GenericProgramsOnly generic;
     auto instance = effect({});
     render(*instance, pwtest::uniformPicture(4, 4, {10, 20, 30, 255}));
-    const pwtest::EffectPrograms programs = pwtest::findEffectPrograms();
-    ASSERT_NE(programs.withoutSource, 0u);
-    ASSERT_NE(programs.withSource, 0u);
-    for (const char* name :
-         {"uSRes", "uT", "uStyle", "uPal", "uPalN", "uDir", "uSplitDir", "uBlurN", "uSrcMix", "uSrcHueMat"}) {
-        EXPECT_FALSE(pwtest::hasActiveUniform(programs.withoutSource, name)) << name;
-        EXPECT_TRUE(pwtest::hasActiveUniform(programs.withSource, name)) << name;
-    }
+    const uint32_t program = pwtest::findGenericEffectProgram();
+    ASSERT_NE(program, 0u);
+    for (const pw::KeyField& field : pw::EffectProgramKey::fields())
+        EXPECT_TRUE(pwtest::hasActiveUniform(program, field.uniform)) << field.name;
 }
 
-TEST_F(EffectRenderTest, TheFramePicksTheSourceColorVariantOnlyWhileTheStageIsOn) {
-    const pwtest::GenericProgramsOnly generic;  // the uniforms are read from the generic variants
-    // The program a frame drew with holds that frame's uniforms: each frame
-    // below sends its own exposure.
+TEST_F(EffectRenderTest, TheGenericProgramDrawsWithTheFramesOwnDecisions) {
+    const pwtest::GenericProgramsOnly generic;
+    // Each frame sends its own exposure, Source Color state and map.
     struct Frame {
         const char* source;
         float exposure;
-        bool stageOn;
+        const char* map;
+        float mapMix;
+        int32_t srcOn, mapMode;
     };
-    const Frame frames[] = {{"Off", 0.25f, false}, {"Own Style", 0.75f, true}, {"Off", 0.375f, false}};
+    const Frame frames[] = {{"Off", 0.25f, "Duotone", 1.0f, 0, toInt(pw::MapMode::Duotone)},
+                            {"Own Style", 0.5f, "Posterize", 0.0f, 1, toInt(pw::MapMode::Off)},
+                            {"Off", 0.375f, "Off", 1.0f, 0, toInt(pw::MapMode::Off)}};
     auto instance = effect({});
     const Picture picture = pwtest::uniformPicture(4, 4, {10, 20, 30, 255});
     for (const Frame& f : frames) {
-        apply(*instance, {{"Source Color", f.source}, {"Exposure", f.exposure}});
+        SCOPED_TRACE(f.source);
+        apply(*instance,
+              {{"Source Color", f.source}, {"Exposure", f.exposure}, {"Map Mode", f.map}, {"Map Mix", f.mapMix}});
         render(*instance, picture);
-        const pwtest::EffectPrograms programs = pwtest::findEffectPrograms();
-        const float sent = std::pow(2.0f, (f.exposure - 0.5f) * 4.0f);
-        const uint32_t used = f.stageOn ? programs.withSource : programs.withoutSource;
-        const uint32_t unused = f.stageOn ? programs.withoutSource : programs.withSource;
-        EXPECT_FLOAT_EQ(pwtest::uniformFloat(used, "uExposure"), sent) << f.source;
-        EXPECT_NE(pwtest::uniformFloat(unused, "uExposure"), sent) << f.source;
+        const uint32_t program = pwtest::findGenericEffectProgram();
+        const bool exposed = f.exposure != 0.5f;  // 0.5 is exposure 1: the stage leaves the picture alone
+        EXPECT_EQ((pwtest::uniformInt(program, "uStages") >> toInt(pw::Stage::Exposure)) & 1, exposed ? 1 : 0);
+        EXPECT_EQ(pwtest::uniformInt(program, "uSrcOn"), f.srcOn);
+        EXPECT_EQ(pwtest::uniformInt(program, "uMapMode"), f.mapMode);
     }
 }
 

@@ -1,6 +1,6 @@
-// Programs shared per module and context, built, failed and rebuilt through
-// the fixture module, whose next GL set-up builds whatever source the test
-// hands it.
+// The generic program of a module's table on a context: shared, built,
+// failed and rebuilt through the fixture module, whose next GL set-up builds
+// whatever source the test hands it.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -16,11 +16,13 @@ namespace {
 using pw::host::HostLog;
 
 const char* const kCompileFailed = "Prismwell: shader compile failed: ";
+// What the fixture's generic program calls itself in the log.
+const char* const kFixtureProgram = "fixture";
 
 // The fixture module's test controls, resolved from the loaded module.
 struct FixtureControls {
-    void (*configure)(const char* fragment, int32_t variants, int32_t slot) = nullptr;
-    uint32_t (*program)(void* instance, int32_t variant) = nullptr;
+    void (*configure)(const char* fragment) = nullptr;
+    uint32_t (*program)(void* instance) = nullptr;
     size_t (*recordCount)() = nullptr;
     uint32_t (*buildProgram)(const char* vertex, const char* fragment) = nullptr;
 
@@ -44,11 +46,11 @@ protected:
         ASSERT_TRUE(module);
         fixture.resolve();
         ASSERT_NE(fixture.configure, nullptr);
-        fixture.configure(nullptr, 2, 4);
+        fixture.configure(nullptr);
         HostLog::clear();
     }
     void TearDown() override {
-        fixture.configure(nullptr, 2, 4);
+        fixture.configure(nullptr);
         HostLog::clear();
     }
 
@@ -60,29 +62,18 @@ TEST_F(ProgramCacheTest, InstancesOnOneContextShareProgramsUntilTheLastRelease) 
     auto first = instantiate(module);
     auto second = instantiate(module);
     ASSERT_TRUE(first && second);
-    const uint32_t v0 = fixture.program(first->id(), 0), v1 = fixture.program(first->id(), 1);
-    EXPECT_NE(v0, 0u);
-    EXPECT_NE(v1, 0u);
-    EXPECT_NE(v0, v1);
-    EXPECT_EQ(fixture.program(second->id(), 0), v0) << "the second set-up builds nothing";
-    EXPECT_EQ(fixture.program(second->id(), 1), v1);
+    const uint32_t generic = fixture.program(first->id());
+    EXPECT_NE(generic, 0u);
+    EXPECT_EQ(fixture.program(second->id()), generic) << "the second set-up builds nothing";
     EXPECT_EQ(fixture.recordCount(), 1u);
 
     EXPECT_EQ(first->deinstantiate(), ffgl::kSuccess);
-    EXPECT_EQ(glIsProgram(v0), GL_TRUE) << "still in use by the second instance";
+    EXPECT_EQ(glIsProgram(generic), GL_TRUE) << "still in use by the second instance";
     EXPECT_EQ(fixture.recordCount(), 1u);
     EXPECT_EQ(second->deinstantiate(), ffgl::kSuccess);
-    EXPECT_EQ(glIsProgram(v0), GL_FALSE);
-    EXPECT_EQ(glIsProgram(v1), GL_FALSE);
+    EXPECT_EQ(glIsProgram(generic), GL_FALSE);
     EXPECT_EQ(fixture.recordCount(), 0u);
     EXPECT_TRUE(HostLog::messages().empty());
-}
-
-TEST_F(ProgramCacheTest, VariantIndexOutsideTheRangeHasNoProgram) {
-    auto instance = instantiate(module);
-    ASSERT_TRUE(instance);
-    EXPECT_EQ(fixture.program(instance->id(), -1), 0u);
-    EXPECT_EQ(fixture.program(instance->id(), 2), 0u);
 }
 
 TEST_F(ProgramCacheTest, EachContextHasItsOwnRecord) {
@@ -95,35 +86,26 @@ TEST_F(ProgramCacheTest, EachContextHasItsOwnRecord) {
         auto there = instantiate(module);
         ASSERT_TRUE(there);
         EXPECT_EQ(fixture.recordCount(), 2u);
-        EXPECT_EQ(glIsProgram(fixture.program(there->id(), 0)), GL_TRUE);
+        EXPECT_EQ(glIsProgram(fixture.program(there->id())), GL_TRUE);
         EXPECT_EQ(there->deinstantiate(), ffgl::kSuccess);
     }
     EXPECT_EQ(fixture.recordCount(), 1u);
     ASSERT_TRUE(context->makeCurrent());
-    EXPECT_EQ(glIsProgram(fixture.program(here->id(), 0)), GL_TRUE);
+    EXPECT_EQ(glIsProgram(fixture.program(here->id())), GL_TRUE);
 }
 
-TEST_F(ProgramCacheTest, BrokenFragmentFailsEveryVariantAndHoldsNoReference) {
-    fixture.configure("#version 410 core\nthis is not a shader\n", 2, 4);
+TEST_F(ProgramCacheTest, BrokenFragmentFailsNamingTheProgramAndHoldsNoReference) {
+    fixture.configure("#version 410 core\nthis is not a shader\n");
     auto instance = pw::host::Instance::create(module, 32, 32);
     EXPECT_FALSE(instance) << "GL set-up must fail";
     const auto messages = HostLog::take();
-    ASSERT_EQ(messages.size(), 2u) << "one message per variant";
-    for (const std::string& m : messages) EXPECT_EQ(m.rfind(kCompileFailed, 0), 0u) << m;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(std::string(kCompileFailed) + kFixtureProgram + ": ", 0), 0u) << messages[0];
     EXPECT_EQ(fixture.recordCount(), 0u);
 
     // A later set-up with a good source works.
-    fixture.configure(nullptr, 2, 4);
+    fixture.configure(nullptr);
     EXPECT_TRUE(instantiate(module));
-}
-
-TEST_F(ProgramCacheTest, SlotRangeOutsideTheCacheFailsWithoutAReference) {
-    for (int32_t slot : {-1, 7}) {
-        fixture.configure(nullptr, 2, slot);
-        EXPECT_FALSE(pw::host::Instance::create(module, 32, 32)) << "first slot " << slot;
-        EXPECT_EQ(fixture.recordCount(), 0u);
-    }
-    EXPECT_TRUE(HostLog::messages().empty());
 }
 
 TEST_F(ProgramCacheTest, FailingVertexStageReportsOnce) {
@@ -141,24 +123,24 @@ TEST_F(ProgramCacheTest, InfoLogIsCutAt2047Characters) {
     std::string source = "#version 410 core\nout vec4 c;\nvoid main() {\n";
     for (int i = 0; i < 400; ++i) source += "    undeclaredName" + std::to_string(i) + " = 1.0;\n";
     source += "}\n";
-    fixture.configure(source.c_str(), 1, 4);
+    fixture.configure(source.c_str());
     EXPECT_FALSE(pw::host::Instance::create(module, 32, 32));
     const auto messages = HostLog::take();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].size(), std::string(kCompileFailed).size() + 2047);
+    EXPECT_EQ(messages[0].size(), std::string(kCompileFailed).size() + std::string(kFixtureProgram).size() + 2 + 2047);
 }
 
 TEST_F(ProgramCacheTest, DeletedProgramIsRebuiltAtTheNextSetUp) {
     auto first = instantiate(module);
     ASSERT_TRUE(first);
-    const uint32_t original = fixture.program(first->id(), 0);
+    const uint32_t original = fixture.program(first->id());
     glDeleteProgram(original);
     ASSERT_EQ(glIsProgram(original), GL_FALSE);
     auto second = instantiate(module);
     ASSERT_TRUE(second);
-    const uint32_t rebuilt = fixture.program(second->id(), 0);
+    const uint32_t rebuilt = fixture.program(second->id());
     EXPECT_EQ(glIsProgram(rebuilt), GL_TRUE);
-    EXPECT_EQ(fixture.program(first->id(), 0), rebuilt) << "one record serves both";
+    EXPECT_EQ(fixture.program(first->id()), rebuilt) << "one table serves both";
 }
 
 TEST_F(ProgramCacheTest, FrameCoversTheWholeTargetAndLeavesStateClean) {

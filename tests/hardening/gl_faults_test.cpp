@@ -3,10 +3,14 @@
 // context afterwards (nothing). Failures are made with the fixture module,
 // whose next GL set-up builds whatever fragment source the test hands it; the
 // real modules show set-up twice and tear-down on one context.
+#include <GL/glew.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/log.h"
@@ -52,7 +56,7 @@ protected:
 
 // The fixture's test controls, resolved from the loaded module.
 struct Fixture {
-    void (*configure)(const char* fragment, int32_t variants, int32_t slot) = nullptr;
+    void (*configure)(const char* fragment) = nullptr;
     size_t (*recordCount)() = nullptr;
     int32_t (*teardownCount)() = nullptr;
 };
@@ -77,48 +81,45 @@ TEST_F(HardeningGlFaults, FailedSetUpReportsLeavesNothingAndALaterSetUpWorks) {
     struct Case {
         const char* what;
         const char* fragment;
-        int32_t variants;
-        int32_t slot;
-        const char* message;  // each variant's message starts so; null: no message at all
+        const char* message;  // the message starts so, naming the program
     };
     const Case cases[] = {
-        {"link failure", kUnlinkableFragment, 2, 4, "Prismwell: shader link failed: "},
-        {"compile failure", kUncompilableFragment, 3, 4, "Prismwell: shader compile failed: "},
-        // Set-up fails before it takes anything; its tear-down has nothing to release.
-        {"slots outside the cache", kGoodFragment, 2, 7, nullptr},
+        {"link failure", kUnlinkableFragment, "Prismwell: shader link failed: fixture: "},
+        {"compile failure", kUncompilableFragment, "Prismwell: shader compile failed: fixture: "},
     };
     const GlObjects none;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fixture.configure(c.fragment, c.variants, c.slot);
+        fixture.configure(c.fragment);
         auto failed = Instance::create(module, 32, 32);
         EXPECT_FALSE(failed) << "GL set-up must fail";
         const auto messages = HostLog::take();
-        ASSERT_EQ(messages.size(), c.message != nullptr ? static_cast<size_t>(c.variants) : 0u);
-        for (const std::string& m : messages) {
-            EXPECT_EQ(m.rfind(c.message, 0), 0u) << m;
-            EXPECT_GT(m.size(), std::string(c.message).size()) << "the info log follows";
-        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
+        EXPECT_GT(messages[0].size(), std::string(c.message).size()) << "the info log follows";
         EXPECT_EQ(fixture.recordCount(), 0u) << "no reference stays held";
         EXPECT_EQ(pwtest::countGlObjects(), none);
 
         // The same context, a good source: set-up works and tear-down takes it all.
-        fixture.configure(kGoodFragment, 2, 4);
+        fixture.configure(kGoodFragment);
         {
             auto instance = instantiate(module, 32, 32);
             ASSERT_TRUE(instance);
-            EXPECT_EQ(pwtest::countGlObjects().programs, 2);
+            EXPECT_EQ(pwtest::countGlObjects().programs, 1);
         }
         EXPECT_EQ(pwtest::countGlObjects(), none);
         EXPECT_TRUE(HostLog::take().empty());
     }
-    fixture.configure(nullptr, 2, 4);
+    fixture.configure(nullptr);
 }
 
-// A failed set-up on a context where another instance holds the programs:
-// it is torn down once, drops only its own reference, and the live instance
-// keeps drawing with its programs until its tear-down takes everything.
-TEST_F(HardeningGlFaults, FailedSetUpBesideALiveInstanceReleasesOnlyItsOwnReference) {
+// A table whose generic program is gone (deleted behind its back, as a
+// context that took a dead one's address would show it) builds it again at
+// the next set-up. When that build fails, the failed set-up is torn down
+// once and drops only its own reference; the live instance fails its frames
+// rather than draw with a name that is not its own, until a set-up that
+// builds takes over, and its tear-down then takes everything.
+TEST_F(HardeningGlFaults, AFailedRebuildBesideALiveInstanceReleasesOnlyItsOwnReference) {
     auto module = load(pwtest::fixtureModulePath());
     ASSERT_TRUE(module);
     const Fixture fixture = resolveFixture();
@@ -129,11 +130,11 @@ TEST_F(HardeningGlFaults, FailedSetUpBesideALiveInstanceReleasesOnlyItsOwnRefere
     ASSERT_TRUE(picture) << picture.error();
     const std::vector<const FFGLTextureStruct*> inputs{&picture->desc()};
 
-    fixture.configure(kGoodFragment, 2, 4);
+    fixture.configure(kGoodFragment);
     auto live = instantiate(module, 32, 32);
     ASSERT_TRUE(live);
     const GlObjects running = pwtest::countGlObjects();
-    ASSERT_EQ(running.programs, 2);
+    ASSERT_EQ(running.programs, 1);
     const auto drawsWhite = [&] {
         target->clear(0.0f, 0.0f, 0.0f, 0.0f);
         if (live->processFrame(*target, inputs) != ffgl::kSuccess) return false;
@@ -144,60 +145,89 @@ TEST_F(HardeningGlFaults, FailedSetUpBesideALiveInstanceReleasesOnlyItsOwnRefere
     };
     ASSERT_TRUE(drawsWhite());
 
-    // Variant 1 of this one fails alone; variant 0 builds and stays in the record.
-    const char* const kSecondVariantBroken =
-        "#version 410 core\n"
-        "out vec4 fragColor;\n"
-        "#if FIXTURE_VARIANT == 1\n"
-        "this is not a shader\n"
-        "#endif\n"
-        "void main() { fragColor = vec4(1.0); }\n";
-    struct Case {
-        const char* what;
-        const char* fragment;
-        int32_t slot;
-        size_t messages;
-        int32_t programsLeft;  // built by the failed set-up, kept for the record's last release
-    };
-    const Case cases[] = {
-        {"compile failure", kUncompilableFragment, 0, 2, 0},
-        {"link failure", kUnlinkableFragment, 6, 2, 0},
-        {"one variant of two", kSecondVariantBroken, 6, 1, 1},
-        {"slots outside the cache", kGoodFragment, 7, 0, 0},
-    };
-    int32_t programsLeft = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fixture.configure(c.fragment, 2, c.slot);
-        const int32_t teardownsBefore = fixture.teardownCount();
-        EXPECT_FALSE(Instance::create(module, 32, 32)) << "GL set-up must fail";
-        EXPECT_EQ(fixture.teardownCount(), teardownsBefore + 1) << "torn down once";
-        EXPECT_EQ(HostLog::take().size(), c.messages);
-        EXPECT_EQ(fixture.recordCount(), 1u) << "the live instance's reference stays";
-        programsLeft += c.programsLeft;
-        GlObjects expected = running;
-        expected.programs += programsLeft;
-        EXPECT_EQ(pwtest::countGlObjects(), expected);
-        EXPECT_TRUE(drawsWhite()) << "the live instance's programs are untouched";
-    }
-    EXPECT_EQ(programsLeft, 1);
-    EXPECT_TRUE(live->glStateViolations().empty());
+    for (GLuint name = 1; name < 64; ++name)
+        if (glIsProgram(name) == GL_TRUE) glDeleteProgram(name);
+    fixture.configure(kUncompilableFragment);
     const int32_t teardownsBefore = fixture.teardownCount();
+    EXPECT_FALSE(Instance::create(module, 32, 32)) << "GL set-up must fail";
+    EXPECT_EQ(fixture.teardownCount(), teardownsBefore + 1) << "torn down once";
+    EXPECT_EQ(HostLog::take().size(), 1u);
+    EXPECT_EQ(fixture.recordCount(), 1u) << "the live instance's reference stays";
+    EXPECT_EQ(live->processFrame(*target, inputs), ffgl::kFailure) << "no program to draw with";
+    EXPECT_TRUE(live->glStateViolations().empty());
+
+    fixture.configure(kGoodFragment);
+    {
+        auto next = instantiate(module, 32, 32);
+        ASSERT_TRUE(next);
+        EXPECT_TRUE(drawsWhite()) << "the table's program is built again";
+    }
+    EXPECT_TRUE(drawsWhite());
     EXPECT_EQ(live->deinstantiate(), ffgl::kSuccess);
+    EXPECT_EQ(fixture.recordCount(), 0u);
+    EXPECT_EQ(pwtest::countGlObjects(), GlObjects{}) << "the last release takes everything";
+    EXPECT_TRUE(HostLog::take().empty());
+    fixture.configure(nullptr);
+}
+
+// An instance destroyed while its context is current on another thread is not
+// torn down there, nor on anything this thread has current: its programs stay.
+TEST_F(HardeningGlFaults, AnInstanceIsNeverTornDownWhileItsContextIsCurrentOnAnotherThread) {
+    auto module = load(pwtest::fixtureModulePath());
+    ASSERT_TRUE(module);
+    const Fixture fixture = resolveFixture();
+    ASSERT_TRUE(fixture.configure && fixture.recordCount && fixture.teardownCount);
+    fixture.configure(kGoodFragment);
+    auto instance = instantiate(module, 32, 32);
+    ASSERT_TRUE(instance);
+    void* const id = instance->id();
+
+    std::mutex m;
+    std::condition_variable changed;
+    bool taken = false, release = false;
+    ASSERT_TRUE(pw::host::GlContext::doneCurrent());
+    std::thread other([&] {
+        const bool current = fresh->makeCurrent();
+        {
+            std::unique_lock<std::mutex> lock(m);
+            taken = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+        }
+        if (current) pw::host::GlContext::doneCurrent();
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [&] { return taken; });
+    }
+    ASSERT_TRUE(context->makeCurrent());  // this thread holds another context meanwhile
+    const int32_t teardownsBefore = fixture.teardownCount();
+    instance.reset();
+    EXPECT_EQ(fixture.teardownCount(), teardownsBefore) << "not torn down on another thread's context";
+    EXPECT_EQ(fixture.recordCount(), 1u);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+        changed.notify_all();
+    }
+    other.join();
+
+    // Back on its own context, the plug-in instance is torn down as a host would.
+    ASSERT_TRUE(fresh->makeCurrent());
+    EXPECT_EQ(module->call(ffgl::kDeinstantiateGL, pw::host::mixedFromUInt(0), id).UIntValue, ffgl::kSuccess);
     EXPECT_EQ(fixture.teardownCount(), teardownsBefore + 1);
     EXPECT_EQ(fixture.recordCount(), 0u);
-    EXPECT_EQ(pwtest::countGlObjects(), GlObjects{}) << "the last release takes what the failed set-up built";
-    EXPECT_TRUE(HostLog::take().empty());
-    fixture.configure(nullptr, 2, 4);
+    EXPECT_EQ(pwtest::countGlObjects(), GlObjects{});
+    fixture.configure(nullptr);
 }
 
 TEST_F(HardeningGlFaults, SetUpTwiceOnOneContextBuildsOnceAndTheLastTearDownTakesAll) {
     struct Plugin {
         std::string path;
-        int programs;  // variants compiled per context
+        int programs;  // built per context at set-up: the generic one
         bool hasInput;
     };
-    const Plugin plugins[] = {{pwtest::sourceModulePath(), 1, false}, {pwtest::effectModulePath(), 2, true}};
+    const Plugin plugins[] = {{pwtest::sourceModulePath(), 1, false}, {pwtest::effectModulePath(), 1, true}};
     auto target = pw::host::RenderTarget::create(32, 32);
     ASSERT_TRUE(target) << target.error();
     auto picture = pw::host::InputTexture::create(32, 32, nullptr);

@@ -38,9 +38,10 @@ TEST(HardeningOldContext, SetUpFailsWithTheCompileMessageAndLeavesNothing) {
 
     struct Plugin {
         std::string path;
-        size_t messages;  // one per program variant: each fails at its vertex stage
+        const char* program;  // what the one message names: the generic program, failing at its vertex stage
     };
-    for (const Plugin& p : {Plugin{pwtest::sourceModulePath(), 1}, Plugin{pwtest::effectModulePath(), 2}}) {
+    for (const Plugin& p : {Plugin{pwtest::sourceModulePath(), "source: generic: "},
+                            Plugin{pwtest::effectModulePath(), "effect: generic: "}}) {
         SCOPED_TRACE(p.path);
         auto module = pw::host::Module::load(p.path);
         ASSERT_TRUE(module) << module.error();
@@ -49,8 +50,9 @@ TEST(HardeningOldContext, SetUpFailsWithTheCompileMessageAndLeavesNothing) {
             auto instance = pw::host::Instance::create(*module, 32, 32);
             EXPECT_FALSE(instance) << "attempt " << attempt;
             const auto messages = HostLog::take();
-            ASSERT_EQ(messages.size(), p.messages) << "attempt " << attempt;
-            for (const std::string& m : messages) EXPECT_EQ(m.rfind("Prismwell: shader compile failed: ", 0), 0u) << m;
+            ASSERT_EQ(messages.size(), 1u) << "attempt " << attempt;
+            EXPECT_EQ(messages[0].rfind(std::string("Prismwell: shader compile failed: ") + p.program, 0), 0u)
+                << messages[0];
         }
         EXPECT_EQ(pwtest::countGlObjects(), pwtest::GlObjects{});
         EXPECT_GT((*module)->parameterCount(), 0u) << "global queries still answer";

@@ -5,6 +5,7 @@
 // the cache that keeps the specialised programs: shared, bounded, emptied.
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -270,8 +271,9 @@ TEST_F(ProgramCacheOnAContext, AChangeBuildsOneProgramAndTheCacheStaysBounded) {
 
 TEST_F(ProgramCacheOnAContext, InstancesDrawingDifferentProgramsAtOnceAreNeverLeftWithTheGenericOne) {
     std::vector<std::unique_ptr<Instance>> instances;
-    for (const char* mode : kModes)
-        for (const char* layout : {"Strip H", "Border"}) {
+    // The modes whose colours move along the strip: each mode and layout has a program of its own.
+    for (const char* mode : {"Run", "Wave", "Chase", "Rings", "Spin", "Segments", "Twinkle", "Fill"})
+        for (const char* layout : {"Strip H", "Border", "Circle"}) {
             instances.push_back(make(source, {{"Style", "7 Color"}, {"Mode", mode}, {"Layout", layout}}, false));
             frame(*instances.back(), 1.0);
         }
@@ -279,9 +281,32 @@ TEST_F(ProgramCacheOnAContext, InstancesDrawingDifferentProgramsAtOnceAreNeverLe
     ASSERT_GT(all, 1 + pw::kSpecialisedPrograms);
     EXPECT_EQ(programs(), all) << "every instance keeps its own program";
     // Once one of them moves on, its old program makes room for the new one.
-    apply(*instances.front(), {{"Layout", "Circle"}});
+    apply(*instances.front(), {{"Layout", "Strip V"}});
     frame(*instances.front(), 1.1);
     EXPECT_EQ(programs(), all);
+}
+
+// What a context that took the address of one gone while instances lived
+// shows a table: none of its programs. The table builds its generic program
+// again and never hands out a specialised one it built before.
+TEST_F(ProgramCacheOnAContext, ATableWhoseProgramsAreGoneBuildsAnewAndNeverHandsOutTheOldOnes) {
+    const Settings radial = {{"Style", "Radial"}, {"Speed", 0.0f}};
+    auto first = make(source, radial, false);
+    frame(*first, 1.0);
+    ASSERT_EQ(programs(), 2);
+    for (GLuint name = 1; name < 512; ++name)
+        if (glIsProgram(name) == GL_TRUE) glDeleteProgram(name);
+    ASSERT_EQ(programs(), 0);
+
+    auto second = make(source, radial, false);
+    frame(*second, 1.0);
+    frame(*first, 1.0);
+    EXPECT_EQ(programs(), 2) << "the generic program and Radial's, built anew and shared";
+    EXPECT_TRUE(first->glStateViolations().empty());
+    EXPECT_LE(compare(source, radial), kTolerance);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(programs(), 0);
 }
 
 TEST_F(ProgramCacheOnAContext, ALongUnusedProgramIsBuiltAgainWhenAskedFor) {

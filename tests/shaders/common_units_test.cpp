@@ -102,42 +102,24 @@ TEST_F(UnitsTest, EveryPaletteReaderGivesTheFirstColourWithOneColour) {
 // that stays below this, a hundredth of the dither's amplitude.
 constexpr float kDitherTolerance = 2e-5f;
 
-// finishColor's dither: the same offset in all channels, from the pixel
+// ditherColor: the same offset in all channels, from the pixel
 // position, fading out over the first 4/255 above black.
 float dither(int x, int y, float peak) {
     return (hash12(static_cast<float>(x), static_cast<float>(y)) - 0.5f) * (0.9f / 255.0f) *
            smoothstep(0.0f, 4.0f / 255.0f, peak);
 }
 
-TEST_F(UnitsTest, FinishColorKeepsBlackExactlyBlack) {
-    struct Controls {
-        float bright, sat;
-        std::array<float, 9> hue;
-    };
-    const std::vector<Controls> controls = {
-        {1.0f, 1.0f, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
-        {2.0f, 2.0f, {0, 0, 1, 1, 0, 0, 0, 1, 0}},
-        {0.5f, 0.0f, {0.5f, 0.5f, 0, 0, 0.5f, 0.5f, 0.5f, 0, 0.5f}},
-    };
-    for (const Controls& c : controls) {
-        u.bright = c.bright;
-        u.sat = c.sat;
-        u.hueMat = c.hue;
-        const Image image = probe->render(Probe::Finish, u, 32, 8, {{0, 0, 0}});
-        for (float v : image.rgba) EXPECT_EQ(v, v == 1.0f ? 1.0f : 0.0f);  // alpha 1, colour exactly 0
-    }
-    u.bright = 0.0f;  // Brightness 0 turns any colour into exact black
-    const Image dark = probe->render(Probe::Finish, u, 32, 8, {{1, 0.5f, 0.25f}});
-    for (int y = 0; y < dark.height; ++y)
-        for (int x = 0; x < dark.width; ++x) EXPECT_TRUE(near(dark.at(x, y), kBlack, 0.0f));
+TEST_F(UnitsTest, DitherKeepsBlackExactlyBlack) {
+    const Image image = probe->render(Probe::Dither, u, 32, 8, {{0, 0, 0}});
+    for (float v : image.rgba) EXPECT_EQ(v, v == 1.0f ? 1.0f : 0.0f);  // alpha 1, colour exactly 0
 }
 
-TEST_F(UnitsTest, FinishColorDitherFollowsThePixelHashAndFadesOutTowardsBlack) {
+TEST_F(UnitsTest, DitherFollowsThePixelHashAndFadesOutTowardsBlack) {
     // Columns cycle through these grey levels; each pixel gets level + dither.
     const std::vector<float> levels = {0.5f, 1.0f / 255.0f, 2.0f / 255.0f, 4.0f / 255.0f, 0.9f};
     std::vector<Vec4> args;
     for (float level : levels) args.push_back({level, level, level});
-    const Image image = probe->render(Probe::Finish, u, 40, 12, args);
+    const Image image = probe->render(Probe::Dither, u, 40, 12, args);
     expectImage(
         image,
         [&](int x, int y) -> std::optional<Vec3> {
@@ -146,52 +128,6 @@ TEST_F(UnitsTest, FinishColorDitherFollowsThePixelHashAndFadesOutTowardsBlack) {
             return Vec3{v, v, v};
         },
         kDitherTolerance);
-}
-
-TEST_F(UnitsTest, FinishColorAppliesHueThenSaturationThenBrightnessAndClamps) {
-    struct Case {
-        std::array<float, 9> hue;  // rows
-        float sat, bright;
-        Vec3 in, beforeDither;
-    };
-    const std::array<float, 9> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const std::array<float, 9> redToGreen = {0, 0, 1, 1, 0, 0, 0, 1, 0};
-    const std::vector<Case> cases = {
-        {redToGreen, 1.0f, 1.0f, {1, 0, 0}, {0, 1, 0}},
-        // luma of green is 0.7152: saturation 0.5 halves the distance to it, then brightness halves all.
-        {redToGreen, 0.5f, 0.5f, {1, 0, 0}, {0.1788f, 0.4288f, 0.1788f}},
-        {identity, 0.0f, 1.0f, {0.2f, 0.6f, 0.9f}, {0.53662f, 0.53662f, 0.53662f}},  // grey: equal channels
-        {identity, 2.0f, 1.0f, {1, 0, 0}, {1.7874f, -0.2126f, -0.2126f}},            // clamped to (1, 0, 0)
-        {identity, 1.0f, 2.0f, {0.75f, 0.25f, 1.0f}, {1.5f, 0.5f, 2.0f}},
-    };
-    for (const Case& c : cases) {
-        u.hueMat = c.hue;
-        u.sat = c.sat;
-        u.bright = c.bright;
-        const Image image = probe->render(Probe::Finish, u, 16, 4, {{c.in.r, c.in.g, c.in.b}});
-        const float peak = std::max({c.beforeDither.r, c.beforeDither.g, c.beforeDither.b});
-        expectImage(
-            image,
-            [&](int x, int y) -> std::optional<Vec3> {
-                const float d = dither(x, y, peak);
-                const Vec3 v = c.beforeDither;
-                return Vec3{clamp01(v.r + d), clamp01(v.g + d), clamp01(v.b + d)};
-            },
-            kDitherTolerance);
-    }
-}
-
-TEST_F(UnitsTest, VariantDefinitionAfterTheVersionLineOverridesTheDefault) {
-    struct Case {
-        std::string preamble;
-        float pwSrc;
-    };
-    for (const Case& c : std::vector<Case>{{"", 1.0f}, {"#define PW_SRC 0", 0.0f}, {"#define PW_SRC 1", 1.0f}}) {
-        std::string error;
-        auto variant = ShaderProbe::create(c.preamble, error);
-        ASSERT_TRUE(variant) << c.preamble << ": " << error;
-        EXPECT_EQ(variant->evaluate(Probe::PwSrc, u, {{}})[0].r, c.pwSrc) << "preamble \"" << c.preamble << "\"";
-    }
 }
 
 }  // namespace

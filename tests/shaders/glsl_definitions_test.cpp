@@ -10,8 +10,10 @@
 #include <string>
 
 #include "effect/effect_enums.h"
+#include "effect/effect_program.h"
 #include "effect/effect_uniforms.h"
 #include "styles/style_enums.h"
+#include "styles/style_program.h"
 #include "styles/style_uniforms.h"
 #include "tests/shaders/probe_fragment.h"
 
@@ -71,6 +73,8 @@ TEST(GlslDefinitions, EveryEnumeratorArrivesWithItsValue) {
     expectEnum<pw::SourceColor>(defs, "SOURCE_COLOR");
     expectEnum<pw::Apply>(defs, "APPLY");
     expectEnum<pw::MapMode>(defs, "MAP_MODE");
+    expectEnum<pw::Stage>(defs, "STAGE");
+    expectEnum<pw::Flat>(defs, "FLAT");
     ASSERT_TRUE(defs.count("MAX_BLUR_SAMPLES"));
     EXPECT_EQ(defs.at("MAX_BLUR_SAMPLES"), std::to_string(pw::kMaxBlurSamples));
 }
@@ -82,9 +86,12 @@ struct Uniform {
 };
 
 #define PW_TEST_UNIFORM(type, name, size) Uniform{#type, #name, size},
-constexpr Uniform kListed[] = {PW_UNIFORMS_STYLE(PW_TEST_UNIFORM) PW_UNIFORMS_FINISH(PW_TEST_UNIFORM)
-                                   PW_UNIFORMS_EFFECT(PW_TEST_UNIFORM)};
+// A key field's uniform is the generic program's int.
+#define PW_TEST_KEY_UNIFORM(name, uniform, domain) Uniform{"int", #uniform, 1},
+constexpr Uniform kListed[] = {PW_UNIFORMS_STYLE(PW_TEST_UNIFORM) PW_UNIFORMS_EFFECT(PW_TEST_UNIFORM)
+                                   PW_KEY_STYLE(PW_TEST_KEY_UNIFORM) PW_KEY_EFFECT(PW_TEST_KEY_UNIFORM)};
 #undef PW_TEST_UNIFORM
+#undef PW_TEST_KEY_UNIFORM
 
 TEST(GlslDefinitions, EveryListedUniformIsDeclaredOnceWithItsTypeAndSize) {
     const std::string text = kProbeFragmentGlsl;

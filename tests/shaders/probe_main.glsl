@@ -24,15 +24,13 @@ void main() {
     } else if (uProbe == 5) {
         col = palIndex(a.x);
     } else if (uProbe == 6) {
-        col = finishColor(a.rgb);
+        col = ditherColor(a.rgb);
     } else if (uProbe == 7) {
         col = palIndex(a.x);
     } else if (uProbe == 8) {
         col = col7s(a.x, a.y);
-    } else if (uProbe == 9) {
-        col = vec3(gapMask(a.x, a.y, a.z));
     } else {
-        col = vec3(float(PW_SRC));
+        col = vec3(gapMask(a.x, a.y, a.z));
     }
     fragColor = vec4(col, 1.0);
 }

@@ -8,6 +8,8 @@
 #include "core/shader_program.h"
 #include "core/shader_variant.h"
 #include "ffgl/module.h"
+#include "styles/style_clock.h"
+#include "styles/style_program.h"
 #include "styles/style_uniforms.h"
 #include "tests/shaders/probe_fragment.h"
 
@@ -25,20 +27,49 @@ GLint location(GLuint program, const char* name) {
     return glGetUniformLocation(program, name);
 }
 
+// What the CPU's plan decides of a frame with these values: whether it is
+// flat, and its flat colour. Style numbers past the list are left to the shader.
+pw::StylePlan plan(const UnitUniforms& u) {
+    pw::StyleSnapshot s = pw::initialStyleSnapshot();
+    s.style = u.style;
+    s.mode = u.mode;
+    s.layout = u.layout;
+    s.colourCount = u.palN;
+    s.phase = u.t;
+    s.phaseStep = 0.0f;
+    s.softness = u.soft;
+    s.gap = u.gap;
+    s.tail = u.tail;
+    s.pixels = u.pixels;
+    s.brightness = s.saturation = 1.0f;
+    s.hueShift = 0.0f;
+    s.width = u.sRes.x;
+    s.height = u.sRes.y;
+    for (size_t i = 0; i < u.pal.size(); ++i) {
+        s.palette[i][0] = u.pal[i].r;
+        s.palette[i][1] = u.pal[i].g;
+        s.palette[i][2] = u.pal[i].b;
+    }
+    pw::StylePlan p = pw::planStyle(s);
+    if (u.style < 0 || u.style >= pw::enumCount<pw::Style>()) p.key.set(pw::StyleKey::Flat, pw::Flat::Off);
+    return p;
+}
+
 // Every uniform of the units, located through the same lists the shaders declare them from.
 void upload(GLuint p, const UnitUniforms& u) {
     const pw::StyleUniforms s = pw::lookupStyleUniforms(p);
-    const pw::FinishUniforms f = pw::lookupFinishUniforms(p);
+    const pw::StylePlan frame = plan(u);
+    glUniform1i(location(p, "uFlat"), static_cast<GLint>(frame.key.get(pw::StyleKey::Flat)));
+    glUniform3f(s.uFlatColor, frame.values.flat[0], frame.values.flat[1], frame.values.flat[2]);
+    glUniform3f(s.uWhite, 1.0f, 1.0f, 1.0f);
+    glUniform1i(location(p, "uLed"), u.pixels >= 1.0f ? 1 : 0);
     glUniform3fv(s.uPal, 8, &u.pal[0].r);
     glUniform1i(s.uPalN, u.palN);
-    glUniform1f(f.uBright, u.bright);
-    glUniform1f(f.uSat, u.sat);
-    glUniformMatrix3fv(f.uHueMat, 1, GL_TRUE, u.hueMat.data());
     glUniform2f(s.uSRes, u.sRes.x, u.sRes.y);
     glUniform1f(s.uT, u.t);
     glUniform1f(s.uBlurT, u.blurT);
-    glUniform1i(s.uBlurN, u.blurN);
-    glUniform1i(s.uStyle, u.style);
+    glUniform1i(location(p, "uBlurN"), u.blurN);
+    glUniform1i(location(p, "uStyle"), u.style);
     glUniform1f(s.uScale, u.scale);
     glUniform1f(s.uAngle, u.angle);
     glUniform1f(s.uSoft, u.soft);
@@ -47,8 +78,8 @@ void upload(GLuint p, const UnitUniforms& u) {
     glUniform2f(s.uDir, u.dir.x, u.dir.y);
     glUniform1f(s.uExt, u.ext);
     glUniform2f(s.uSplitDir, u.splitDir.x, u.splitDir.y);
-    glUniform1i(s.uMode, u.mode);
-    glUniform1i(s.uLayout, u.layout);
+    glUniform1i(location(p, "uMode"), u.mode);
+    glUniform1i(location(p, "uLayout"), u.layout);
     glUniform1f(s.uBands, u.bands);
     glUniform1f(s.uBlend, u.blend);
     glUniform1f(s.uGap, u.gap);
@@ -81,9 +112,9 @@ Vec2 Image::uv(int x, int y) const {
             (static_cast<float>(y) + 0.5f) / static_cast<float>(height)};
 }
 
-std::unique_ptr<ShaderProbe> ShaderProbe::create(const std::string& preamble, std::string& error) {
-    const std::string line = preamble.empty() ? "" : preamble + "\n";
-    const std::string text = pw::variantSource(kProbeFragmentGlsl, line.c_str());
+std::unique_ptr<ShaderProbe> ShaderProbe::create(std::string& error) {
+    const std::string preamble = pw::ProgramKey<pw::StyleKey>::preamble(pw::kGenericProgramKey);
+    const std::string text = pw::variantSource(kProbeFragmentGlsl, preamble.c_str());
     lastLog.clear();
     ffgl::setHostLog(keepLog);
     pw::GlProgram program = pw::buildProgram(pw::kVertexShader, text.c_str());

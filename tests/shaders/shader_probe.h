@@ -33,21 +33,18 @@ enum class Probe : int32_t {
     PalMirror,  // palMirror(arg.x, arg.y)
     PalWrap,    // palWrap(arg.x, arg.y)
     PalIndex,   // palIndex(arg.x)
-    Finish,     // finishColor(arg.rgb)
+    Dither,     // ditherColor(arg.rgb)
     Col7,       // col7(arg.x)
     Col7s,      // col7s(arg.x, arg.y)
     GapMask,    // gapMask(arg.x, arg.y, arg.z)
-    PwSrc,      // PW_SRC as compiled
 };
 
-// Every uniform of the units, neutral by default. The style frame (uSRes) is
-// also the size of the target a style probe draws.
+// Every uniform of the units, neutral by default, with the generic program's
+// key fields (style, mode, layout; LED pixels and flat as the CPU decides
+// them). The style frame (uSRes) is also the size of the target a style probe draws.
 struct UnitUniforms {
     std::array<Vec3, 8> pal{};
     int32_t palN = 1;
-    float bright = 1.0f;
-    float sat = 1.0f;
-    std::array<float, 9> hueMat{1, 0, 0, 0, 1, 0, 0, 0, 1};  // row order
 
     Vec2 sRes{64.0f, 36.0f};
     float t = 0.0f;
@@ -91,10 +88,9 @@ struct Image {
 
 class ShaderProbe {
 public:
-    // The program with preamble inserted after the first line, as the program
-    // cache inserts a variant's definitions; null (and the GL log in error)
-    // when it does not build.
-    static std::unique_ptr<ShaderProbe> create(const std::string& preamble, std::string& error);
+    // The generic program, the styles unit's switches reading the key's
+    // uniforms; null (and the GL log in error) when it does not build.
+    static std::unique_ptr<ShaderProbe> create(std::string& error);
     ~ShaderProbe();
     ShaderProbe(const ShaderProbe&) = delete;
     ShaderProbe& operator=(const ShaderProbe&) = delete;

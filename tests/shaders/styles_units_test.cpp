@@ -258,8 +258,9 @@ TEST_F(StylesTest, StyleNumbersOutsideZeroToFiveDrawSevenColor) {
     }
 }
 
-// Motion blur with Solid at softness 0: each sample shows the colour of the
-// whole step its phase falls in, so the average counts the samples per step.
+// Motion blur with 7 Color's Segments as one segment (the fewest bands) and no
+// gap: each sample shows the colour of the whole step its phase falls in, so
+// the average counts the samples per step.
 TEST_F(StylesTest, MotionBlurAveragesSamplesSpreadEvenlyOverTheFrameAndCentredOnThePhase) {
     struct Case {
         int32_t n;
@@ -276,6 +277,9 @@ TEST_F(StylesTest, MotionBlurAveragesSamplesSpreadEvenlyOverTheFrameAndCentredOn
         {5, 3.5f, 2.4f, {1, 0, 1, 3}},   // 4.46 (wraps to colour 0), 3.98, 3.5, 3.02, 2.54
     };
     u.sRes = {8, 4};
+    u.style = 6;
+    u.mode = 9;
+    u.bands = 0.05f;
     for (const Case& c : cases) {
         u.blurN = c.n;
         u.t = c.t;

@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         std::string error;
-        probe = ShaderProbe::create("", error);
+        probe = ShaderProbe::create(error);
         ASSERT_TRUE(probe) << error;
         u.pal = kPal;
         u.palN = 8;

@@ -43,6 +43,29 @@ TEST(HueRotationMatrix, IdentityAtZeroAndAThirdTurnMapsRedToGreen) {
 // (1920 px), a Radial one the centre-to-corner distance (1101 px), a 7 Color
 // Run band 1920 / 7 px. A boundary moving further than about half its soft
 // width, or 1.5 px when hard, takes one sample per such distance, up to 6.
+TEST(GradeColour, AppliesHueThenSaturationThenBrightness) {
+    struct Case {
+        pw::Mat3 hue;  // rows
+        float sat, bright;
+        std::array<float, 3> in, want;
+    };
+    const pw::Mat3 identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const pw::Mat3 redToGreen = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+    const Case cases[] = {
+        {redToGreen, 1.0f, 1.0f, {1, 0, 0}, {0, 1, 0}},
+        // luma of green is 0.7152: saturation 0.5 halves the distance to it, then brightness halves all.
+        {redToGreen, 0.5f, 0.5f, {1, 0, 0}, {0.1788f, 0.4288f, 0.1788f}},
+        {identity, 0.0f, 1.0f, {0.2f, 0.6f, 0.9f}, {0.53662f, 0.53662f, 0.53662f}},  // grey: equal channels
+        {identity, 2.0f, 1.0f, {1, 0, 0}, {1.7874f, -0.2126f, -0.2126f}},            // linear: no clamp
+        {identity, 1.0f, 2.0f, {0.75f, 0.25f, 1.0f}, {1.5f, 0.5f, 2.0f}},
+        {identity, 0.0f, 0.0f, {1.0f, 0.5f, 0.25f}, {0, 0, 0}},  // Brightness 0 is exact black
+    };
+    for (const Case& c : cases) {
+        const std::array<float, 3> got = pw::gradeColour(c.in, c.hue, c.bright, c.sat);
+        for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(got[i], c.want[i], 1e-5f) << i;
+    }
+}
+
 TEST(BlurSampleCount, WorkedCases) {
     struct Case {
         const char* what;

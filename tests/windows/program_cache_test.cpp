@@ -17,7 +17,7 @@ namespace {
 
 struct FixtureModule {
     std::shared_ptr<pw::host::Module> module;
-    uint32_t (*program)(void* instance, int32_t variant) = nullptr;
+    uint32_t (*program)(void* instance) = nullptr;
     size_t (*recordCount)() = nullptr;
 };
 
@@ -72,8 +72,8 @@ TEST_F(WindowsProgramCache, TwoCopiesOfAModuleOnOneContextKeepTheirOwnPrograms) 
     ASSERT_TRUE(first && other);
     EXPECT_EQ(original.recordCount(), 1u);
     EXPECT_EQ(second.recordCount(), 1u);
-    const GLuint firstProgram = original.program(first->id(), 0);
-    const GLuint otherProgram = second.program(other->id(), 0);
+    const GLuint firstProgram = original.program(first->id());
+    const GLuint otherProgram = second.program(other->id());
     EXPECT_NE(firstProgram, 0u);
     EXPECT_NE(otherProgram, 0u);
     EXPECT_NE(firstProgram, otherProgram);
