@@ -100,12 +100,9 @@ void uploadStyleUniformsCase(benchmark::State& state) {
     glUniform3fv = stub3fv;
     pw::StyleUniforms u;
     int32_t location = 0;
-    for (int32_t* f :
-         {&u.uSRes,   &u.uT,        &u.uStyle,     &u.uScale,  &u.uAngle, &u.uSoft,     &u.uCount, &u.uCenter,
-          &u.uPal,    &u.uPalN,     &u.uMode,      &u.uLayout, &u.uBands, &u.uBlend,    &u.uGap,   &u.uTail,
-          &u.uPixels, &u.uStripPos, &u.uStripSize, &u.uDir,    &u.uExt,   &u.uSplitDir, &u.uBlurT, &u.uBlurN}) {
-        *f = location++;
-    }
+#define PW_BENCH_LOCATE(type, name, size) u.name = location++;
+    PW_UNIFORMS_STYLE(PW_BENCH_LOCATE)
+#undef PW_BENCH_LOCATE
     const pw::StyleSnapshot s = frameSnapshot();
     const pw::StyleUniformValues v = pw::styleUniformValues(s);
     for (auto _ : state) pw::uploadStyleUniforms(u, s, v);
