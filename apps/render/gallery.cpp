@@ -128,7 +128,7 @@ Tile renderTile(const Session& session, const Sheet& sheet, const TileSpec& spec
     LayerStack stack(kTiming, kTileW, kTileH);
     std::vector<const FFGLTextureStruct*> inputs;
     if (input != nullptr) inputs.push_back(input);
-    host::Instance& instance = stack.add(module, parseSettings(*module, spec.settings, sheet.file), inputs, true);
+    host::Instance& instance = stack.add(module, parseSettings(module, spec.settings, sheet.file), inputs, true);
     for (int64_t frame = 0; frame <= kTileFrame; ++frame) stack.run(frame, frame == kTileFrame);
     std::string label = spec.label;
     if (!spec.shown.empty()) {

@@ -75,10 +75,10 @@ void runRender(const RenderRequest& request) {
     Session session(plugins, request.modulesDir);
     // The preset's settings go first, so --set wins.
     auto settingsOf = [&](Plugin plugin, const std::vector<std::string>& typed, const std::string& flag) {
-        const host::Module& module = *session.module(plugin);
+        SettingsParser parser(session.module(plugin));
         std::vector<host::ParamChange> out =
-            preset ? preset->settings(plugin, module) : std::vector<host::ParamChange>{};
-        for (host::ParamChange& c : parseSettings(module, typed, flag)) out.push_back(std::move(c));
+            preset ? preset->settings(plugin, parser) : std::vector<host::ParamChange>{};
+        for (host::ParamChange& c : parser.parse(typed, flag)) out.push_back(std::move(c));
         return out;
     };
     const host::Module& main = *session.module(request.plugin);
@@ -91,7 +91,8 @@ void runRender(const RenderRequest& request) {
         sourceSettings = settingsOf(Plugin::Source, request.sourceSettings, "--source-set");
         if (!setsParam(main, settings, "Source Color")) {
             const std::string follow = "Follow " + linkLabel(source, sourceSettings);
-            for (host::ParamChange& c : parseSettings(main, {"Source Color=" + follow}, "--follow")) {
+            for (host::ParamChange& c :
+                 parseSettings(session.module(request.plugin), {"Source Color=" + follow}, "--follow")) {
                 settings.insert(settings.begin(), std::move(c));
             }
         }
