@@ -43,9 +43,6 @@ void warn(const std::string& text) {
     std::fprintf(stderr, "prismwell-render: %s\n", text.c_str());
 }
 
-// Beyond this (of 255) the frame after the clip is not its first: a looped clip would jump.
-constexpr int kLoopTolerance = 2;
-
 std::string number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
@@ -117,30 +114,6 @@ void runRender(const RenderRequest& request) {
     }
     if (effect && !picture) picture = testCard(width, height);
 
-    // What keeps a clip of whole bars from coming round, known before rendering.
-    std::vector<std::string> loopNotes;
-    if (request.bars) {
-        const LoopLayer output{&main, &settings};
-        const LoopLayer followed{request.follow ? session.module(Plugin::Source).get() : nullptr, &sourceSettings};
-        loopNotes = freeRunningClocks(output, request.follow ? &followed : nullptr);
-        if (span.barRounded) {
-            loopNotes.insert(loopNotes.begin(),
-                             "a bar at " + number(request.timing.bpm) + " BPM falls between frames at " +
-                                 number(request.timing.fps) +
-                                 " fps: choose a BPM and fps with whole frames to the bar (e.g. --bpm 120 --fps 60)");
-        }
-        for (std::string& line : loopNotes) line = "no seamless loop: " + line;
-    }
-    if (!span.note.empty()) warn(span.note);
-    if (request.loop && !loopNotes.empty()) {
-        std::string message;
-        for (const std::string& line : loopNotes) message += (message.empty() ? "" : "\n") + line;
-        throw usageError(message + "\n--loop writes nothing that would not loop");
-    }
-    for (const std::string& line : loopNotes) warn(line);
-    std::unique_ptr<FrameSink> sink =
-        openSink(request.out, request.codec, width, height, request.timing.fps, span.count);
-
     std::optional<host::InputTexture> input;
     if (picture) {
         const std::vector<uint8_t> rows = bottomUpRows(*picture);
@@ -149,44 +122,68 @@ void runRender(const RenderRequest& request) {
         if (!created) throw failure("cannot create the input texture: " + created.error());
         input = std::move(*created);
     }
-
-    {
-        LayerStack stack(request.timing, width, height);
-        if (request.follow) stack.add(session.module(Plugin::Source), std::move(sourceSettings), {}, false);
+    // The layers as a host stacks them; a fresh stack starts the plug-ins' clocks anew.
+    struct Layers {
+        LayerStack stack;
+        host::Instance* output = nullptr;
+        host::Instance* followed = nullptr;
+    };
+    auto stackUp = [&](Layers& l) {
+        if (request.follow) l.followed = &l.stack.add(session.module(Plugin::Source), sourceSettings, {}, false);
         std::vector<const FFGLTextureStruct*> inputs;
         if (input) inputs.push_back(&input->desc());
-        stack.add(session.module(request.plugin), std::move(settings), inputs, true);
+        l.output = &l.stack.add(session.module(request.plugin), settings, inputs, true);
+    };
 
-        std::optional<Image> first;
+    // Whether the clip comes round, decided before any of it is written.
+    if (request.bars) {
+        Layers probe{LayerStack(request.timing, width, height)};
+        stackUp(probe);
+        probe.stack.run(0, span.first == 0);
+        std::vector<std::string> notes = freeRunningClocks(*probe.output, probe.followed);
+        if (!notes.empty()) {
+            notes.push_back("no number of bars comes round: a clock runs free of the beat");
+        } else {
+            const LoopFrames found = compareBars(probe.stack, request.timing, span.first, span.count);
+            const std::string fewest =
+                found.smallest ? barsText(*found.smallest) + " would (--bars " + std::to_string(*found.smallest) + ")"
+                               : "no number of bars up to " + std::to_string(kLoopSearchBars) + " does";
+            if (span.barRounded) {
+                notes.push_back("a bar at " + number(request.timing.bpm) + " BPM falls between frames at " +
+                                number(request.timing.fps) + " fps: choose a BPM and fps with whole frames to the " +
+                                "bar (e.g. --bpm 120 --fps 60), or a bar count that ends on a whole frame: " + fewest);
+            } else if (found.difference > kLoopTolerance) {
+                notes.push_back("the frame after " + barsText(*request.bars) + " differs from the first by up to " +
+                                std::to_string(found.difference) + "/255: the pattern takes longer to come round; " +
+                                fewest);
+            }
+        }
+        for (std::string& line : notes) line = "no seamless loop: " + line;
+        if (request.loop && !notes.empty()) {
+            std::string message;
+            for (const std::string& line : notes) message += (message.empty() ? "" : "\n") + line;
+            throw usageError(message + "\n--loop writes nothing that would not loop");
+        }
+        for (const std::string& line : notes) warn(line);
+    }
+    if (!span.note.empty()) warn(span.note);
+    std::unique_ptr<FrameSink> sink =
+        openSink(request.out, request.codec, width, height, request.timing.fps, span.count);
+
+    {
+        Layers layers{LayerStack(request.timing, width, height)};
+        stackUp(layers);
         {
             Progress progress(span.count, "frames");
             for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
                 const bool drawn = frame >= span.first;
-                stack.run(frame, drawn);
+                layers.stack.run(frame, drawn);
                 if (!drawn) continue;
-                Image drawnFrame = stack.picture();
-                sink->write(drawnFrame);
-                if (frame == span.first && request.bars) first = std::move(drawnFrame);
+                sink->write(layers.stack.picture());
                 progress.advance();
             }
         }
-        for (const std::string& line : stack.overridden()) warn(line);
-        // The frame that would follow the clip: where a loop starts again.
-        if (first && loopNotes.empty()) {
-            stack.run(span.first + span.count, true);
-            const int difference = largestDifference(*first, stack.picture());
-            if (difference > kLoopTolerance) {
-                const std::string note = "no seamless loop: the frame after " + barsText(*request.bars) +
-                                         " differs from the first by up to " + std::to_string(difference) +
-                                         "/255; the pattern takes longer to come round (more bars, or a shorter "
-                                         "BPM Sync, will close it)";
-                if (request.loop) {
-                    sink->discard();
-                    throw usageError(note + "\n--loop writes nothing that would not loop");
-                }
-                warn(note);
-            }
-        }
+        for (const std::string& line : layers.stack.overridden()) warn(line);
     }
     input.reset();
     std::printf("wrote %s\n", sink->finish().c_str());
