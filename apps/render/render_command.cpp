@@ -4,6 +4,7 @@
 
 #include "apps/render/command_error.h"
 #include "apps/render/frame_sink.h"
+#include "apps/render/interrupt.h"
 #include "apps/render/layer_stack.h"
 #include "apps/render/loop_check.h"
 #include "apps/render/png_io.h"
@@ -56,6 +57,7 @@ std::string barsText(int64_t bars) {
 }  // namespace
 
 void runRender(const RenderRequest& request) {
+    catchInterrupts();
     const bool effect = request.plugin == Plugin::Effect;
     // Everything the user typed is checked before anything is written.
     const FrameSpan span = frameSpan(request.timing, request.time, request.frames, request.bars);
@@ -113,6 +115,7 @@ void runRender(const RenderRequest& request) {
         height = picture->height;
     }
     if (effect && !picture) picture = testCard(width, height);
+    checkOutput(request.out, request.codec, width, height, span.count);
 
     std::optional<host::InputTexture> input;
     if (picture) {
@@ -169,18 +172,33 @@ void runRender(const RenderRequest& request) {
     if (!span.note.empty()) warn(span.note);
     std::unique_ptr<FrameSink> sink =
         openSink(request.out, request.codec, width, height, request.timing.fps, span.count);
+    // Interrupted, the render stops between frames and takes back what it wrote.
+    auto stopIfInterrupted = [&] {
+        if (const int signal = interruptSignal()) {
+            sink->discard();
+            throw CommandError(128 + signal, std::string("interrupted by ") + signalName(signal) + ": removed " +
+                                                 request.out + " and everything written to it so far");
+        }
+    };
 
     {
         Layers layers{LayerStack(request.timing, width, height)};
         stackUp(layers);
         {
             Progress progress(span.count, "frames");
-            for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
-                const bool drawn = frame >= span.first;
-                layers.stack.run(frame, drawn);
-                if (!drawn) continue;
-                sink->write(layers.stack.picture());
-                progress.advance();
+            try {
+                for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
+                    stopIfInterrupted();
+                    const bool drawn = frame >= span.first;
+                    layers.stack.run(frame, drawn);
+                    if (!drawn) continue;
+                    sink->write(layers.stack.picture());
+                    progress.advance();
+                }
+            } catch (const CommandError&) {
+                // A terminal's Ctrl-C also ends ffmpeg, whose pipe then fails.
+                stopIfInterrupted();
+                throw;
             }
         }
         for (const std::string& line : layers.stack.overridden()) warn(line);
