@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 
 extern char** environ;
 

@@ -12,9 +12,9 @@
 
 #include <unistd.h>
 
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
 #include "apps/render/clip_writer.h"
-#include "apps/render/command_error.h"
-#include "apps/render/png_io.h"
 
 namespace pw::render {
 namespace {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "apps/common/image.h"
 #include "apps/render/clip_writer.h"
-#include "apps/render/image.h"
 
 namespace pw::render {
 

@@ -5,14 +5,14 @@
 #include <optional>
 #include <system_error>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
+#include "apps/common/session.h"
+#include "apps/common/settings.h"
+#include "apps/common/test_card.h"
 #include "apps/render/contact_sheet.h"
 #include "apps/render/layer_stack.h"
-#include "apps/render/png_io.h"
 #include "apps/render/progress.h"
-#include "apps/render/session.h"
-#include "apps/render/settings.h"
-#include "apps/render/test_card.h"
 
 namespace pw::render {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/image.h"
+#include "apps/common/image.h"
 #include "apps/render/layer_stack.h"
 #include "apps/render/timing.h"
 #include "host/instance.h"

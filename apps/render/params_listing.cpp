@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "apps/render/colour_params.h"
-#include "apps/render/command_error.h"
+#include "apps/common/colour_params.h"
+#include "apps/common/command_error.h"
 #include "host/instance.h"
 
 namespace pw::render {

@@ -2,18 +2,18 @@
 
 #include <cstdio>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
+#include "apps/common/preset.h"
+#include "apps/common/session.h"
+#include "apps/common/settings.h"
+#include "apps/common/test_card.h"
+#include "apps/common/text_file.h"
 #include "apps/render/frame_sink.h"
 #include "apps/render/interrupt.h"
 #include "apps/render/layer_stack.h"
 #include "apps/render/loop_check.h"
-#include "apps/render/png_io.h"
-#include "apps/render/preset.h"
 #include "apps/render/progress.h"
-#include "apps/render/session.h"
-#include "apps/render/settings.h"
-#include "apps/render/test_card.h"
-#include "apps/render/text_file.h"
 
 namespace pw::render {
 namespace {
@@ -24,10 +24,7 @@ constexpr uint32_t kDefaultWidth = 1280, kDefaultHeight = 720;
 std::string linkLabel(const host::Module& source, const std::vector<host::ParamChange>& settings) {
     const host::ParamInfo* link = source.findParam("Link");
     if (link == nullptr || link->elements.empty()) throw failure(source.path() + " has no \"Link\" option");
-    float value = link->defaultValue;
-    for (const host::ParamChange& c : settings) {
-        if (c.index == link->index) value = std::get<float>(c.value);
-    }
+    const float value = settledValue(*link, settings);
     const size_t element = std::min(static_cast<size_t>(value + 0.5f), link->elements.size() - 1);
     return link->elements[element].label;
 }

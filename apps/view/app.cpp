@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <map>
 
-#include "apps/render/command_error.h"
-#include "apps/render/png_io.h"
-#include "apps/render/text_file.h"
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
+#include "apps/common/text_file.h"
 #include "apps/view/panel_json.h"
 #include "apps/view/previews.h"
 

@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "apps/render/command_error.h"
-#include "apps/render/size_option.h"
+#include "apps/common/command_error.h"
+#include "apps/common/size_option.h"
 #include "apps/view/app.h"
 #include "apps/view/layout.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "apps/render/colour_params.h"
+#include "apps/common/colour_params.h"
 
 namespace pw::view {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "apps/render/command_error.h"
-#include "apps/render/png_io.h"
-#include "apps/render/session.h"
-#include "apps/render/settings.h"
-#include "apps/render/test_card.h"
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
+#include "apps/common/session.h"
+#include "apps/common/settings.h"
+#include "apps/common/test_card.h"
 #include "host/frame.h"
 
 namespace pw::view {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/image.h"
-#include "apps/render/module_paths.h"
-#include "apps/render/preset.h"
+#include "apps/common/image.h"
+#include "apps/common/module_paths.h"
+#include "apps/common/preset.h"
 #include "apps/view/gpu_timer.h"
 #include "apps/view/panel_model.h"
 #include "apps/view/transport.h"

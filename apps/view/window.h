@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/image.h"
+#include "apps/common/image.h"
 
 struct GLFWwindow;
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "apps/render/command_error.h"
-#include "apps/render/settings.h"
+#include "apps/common/command_error.h"
+#include "apps/common/settings.h"
 #include "tests/support/gl_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "apps/render/colour_params.h"
+#include "apps/common/colour_params.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "apps/render/settings.h"
+#include "apps/common/settings.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <variant>
 
-#include "apps/render/colour_params.h"
-#include "apps/render/command_error.h"
+#include "apps/common/colour_params.h"
+#include "apps/common/command_error.h"
 
 namespace pw::render {
 namespace {
@@ -369,6 +369,14 @@ std::vector<host::ParamChange> SettingsParser::parse(const std::vector<std::stri
         }
     }
     return changes;
+}
+
+float settledValue(const host::ParamInfo& p, const std::vector<host::ParamChange>& settings) {
+    float v = p.defaultValue;
+    for (const host::ParamChange& c : settings) {
+        if (c.index == p.index && std::holds_alternative<float>(c.value)) v = std::get<float>(c.value);
+    }
+    return v;
 }
 
 std::vector<host::ParamChange> parseSettings(const std::shared_ptr<host::Module>& module,

@@ -1,4 +1,4 @@
-#include "apps/render/preset.h"
+#include "apps/common/preset.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "apps/render/colour_params.h"
-#include "apps/render/command_error.h"
+#include "apps/common/colour_params.h"
+#include "apps/common/command_error.h"
 
 namespace pw::render {
 namespace {
@@ -143,10 +143,7 @@ std::string presetText(const std::vector<PluginSettings>& plugins) {
         const host::Module& module = *ps.module;
         std::map<uint32_t, size_t> last;  // parameter -> its last setting
         for (size_t i = 0; i < ps.settings.size(); ++i) last[ps.settings[i].index] = i;
-        auto value = [&](const host::ParamInfo& p) {
-            const auto it = last.find(p.index);
-            return it == last.end() ? p.defaultValue : std::get<float>(ps.settings[it->second].value);
-        };
+        auto value = [&](const host::ParamInfo& p) { return settledValue(p, ps.settings); };
         auto number = [](float v) { return Json(std::strtod(floatText(v).c_str(), nullptr)); };
 
         // Each entry goes where its last setting was: a later setting may depend on an earlier one.

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/module_paths.h"
-#include "apps/render/settings.h"
+#include "apps/common/module_paths.h"
+#include "apps/common/settings.h"
 #include "host/frame.h"
 #include "host/module.h"
 

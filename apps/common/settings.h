@@ -53,6 +53,9 @@ private:
     std::unique_ptr<host::Instance> probe_;
 };
 
+// The value a list of settings leaves a parameter at: its last setting, else its default.
+float settledValue(const host::ParamInfo& p, const std::vector<host::ParamChange>& settings);
+
 // One list of settings on their own.
 std::vector<host::ParamChange> parseSettings(const std::shared_ptr<host::Module>& module,
                                              const std::vector<std::string>& settings, const std::string& flag);
