@@ -31,7 +31,8 @@ expect_files() {
     diff -u <(printf '%s\n' "$release_dir/" "${@/#/$release_dir/}" | sort) <(sort <<<"$listing") ||
         fail "unexpected archive contents (- expected, + found)"
 }
-expect_files "$(tar tzf "$linux_archive")" INSTALL.txt Prismwell_Source.so Prismwell_Effect.so prismwell-render
+expect_files "$(tar tzf "$linux_archive")" INSTALL.txt Prismwell_Source.so Prismwell_Effect.so prismwell-render \
+    prismwell-view
 expect_files "$(unzip -Z1 "$windows_archive")" INSTALL.txt Prismwell_Source.dll Prismwell_Effect.dll
 cmp -s packaging/INSTALL.txt <(unzip -p "$windows_archive" "$release_dir/INSTALL.txt") ||
     fail "the Windows archive's INSTALL.txt is not packaging/INSTALL.txt"
@@ -43,16 +44,21 @@ linux="$tmp/linux/$release_dir"
 cmp -s packaging/INSTALL.txt "$linux/INSTALL.txt" || fail "the Linux archive's INSTALL.txt is not packaging/INSTALL.txt"
 
 # Nothing points into the build tree, and only libraries of the C++ runtime and
-# the OpenGL driver are needed.
+# the OpenGL driver are needed; the viewer needs the system's GLFW 3 besides
+# (Debian ships it shared only; INSTALL.txt names its package).
 system_libs=" libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1 ld-linux-x86-64.so.2 libGLX.so.0 libEGL.so.1 libOpenGL.so.0 "
-for f in Prismwell_Source.so Prismwell_Effect.so prismwell-render; do
+for f in Prismwell_Source.so Prismwell_Effect.so prismwell-render prismwell-view; do
     dynamic=$(readelf -d "$linux/$f")
     ! grep -qE 'RPATH|RUNPATH' <<<"$dynamic" || fail "$f has an RPATH or RUNPATH"
+    allowed=$system_libs
+    [[ $f != prismwell-view ]] || allowed="$system_libs libglfw.so.3 "
     for lib in $(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic"); do
-        [[ $system_libs == *" $lib "* ]] || fail "$f needs $lib, which is not a system library"
+        [[ $allowed == *" $lib "* ]] || fail "$f needs $lib, which is not a system library"
     done
 done
-! grep -qF "$PWD/build" "$linux/prismwell-render" || fail "prismwell-render holds a path into the build tree"
+for f in prismwell-render prismwell-view; do
+    ! grep -qF "$PWD/build" "$linux/$f" || fail "$f holds a path into the build tree"
+done
 
 # A PNG file was written at $1.
 expect_png() { [[ $(head -c 8 "$1" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "no PNG at $1"; }
@@ -77,6 +83,11 @@ if "$tmp/alone/prismwell-render" source --size 64x36 --out "$tmp/out/alone.png" 
 fi
 grep -q "Prismwell_Source.so not found" "$tmp/alone.err" || fail "unexpected error: $(cat "$tmp/alone.err")"
 [[ ! -e $tmp/out/alone.png ]] || fail "prismwell-render without modules wrote a picture"
+# The unpacked viewer, on a virtual display, runs the modules beside it and saves what it drew.
+echo "== linux viewer" >&2
+echo "save-frame source $tmp/out/view.png" >"$tmp/view.script"
+(cd "$tmp/out" && "$OLDPWD/scripts/with-xvfb.sh" "$linux/prismwell-view" --size 64x36 --script "$tmp/view.script")
+expect_png "$tmp/out/view.png"
 
 echo "== windows archive" >&2
 mkdir "$tmp/windows"

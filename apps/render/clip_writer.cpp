@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 
 extern char** environ;
 
@@ -54,8 +54,8 @@ ClipWriter::ClipWriter(const std::string& ffmpeg, const std::string& path, ClipF
             args.insert(args.end(), {"-vf", "split[a][b];[a]palettegen[p];[b][p]paletteuse", "-f", "gif"});
             break;
         case ClipFormat::Mp4:
-            args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-crf", "18",
-                                     "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
+            args.insert(args.end(), {"-c:v", "libx264", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
+                                     "-f", "mp4"});
             break;
         case ClipFormat::Hap:
         case ClipFormat::HapAlpha:

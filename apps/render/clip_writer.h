@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "apps/render/image.h"
+#include "apps/common/image.h"
 
 namespace pw::render {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/image.h"
+#include "apps/common/image.h"
 
 namespace pw::render {
 

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <system_error>
 
+#include <unistd.h>
+
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
 #include "apps/render/clip_writer.h"
-#include "apps/render/command_error.h"
-#include "apps/render/png_io.h"
 
 namespace pw::render {
 namespace {
@@ -143,16 +147,55 @@ void checkCodec(const std::string& out, const std::string& codec) {
     }
 }
 
+void checkOutput(const std::string& out, const std::string& codec, uint32_t width, uint32_t height,
+                 int64_t frameCount) {
+    checkCodec(out, codec);
+    const OutputKind kind = outputKind(out);
+    if (kind == OutputKind::Still && frameCount != 1) {
+        throw usageError("--out " + out + " holds one picture but " + std::to_string(frameCount) +
+                         " frames were asked for: write them to DIR/, FILE.mp4, FILE.gif or FILE.mov");
+    }
+    // A sequence's folder is made with its parents: the nearest one there must take it.
+    fs::path folder = fs::path(out).parent_path();
+    if (kind == OutputKind::Sequence) {
+        std::error_code missing;
+        folder = fs::path(out);
+        while (!folder.empty() && folder != folder.root_path() && !fs::exists(folder, missing))
+            folder = folder.parent_path();
+    }
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    int reason = 0;
+    if (!fs::exists(folder, ec)) {
+        reason = ENOENT;
+    } else if (!fs::is_directory(folder, ec)) {
+        reason = ENOTDIR;
+    } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        reason = errno;
+    }
+    if (reason != 0) {
+        throw usageError("--out " + out + ": cannot write into " + folder.string() + ": " + std::strerror(reason));
+    }
+    // Padding would put a band into every VJ loop: the size is the user's to choose.
+    auto refuseSize = [&](const std::string& what, uint32_t step, const std::string& otherwise) {
+        if (width % step == 0 && height % step == 0) return;
+        auto near = [&](uint32_t v) { return std::to_string(std::max(step, (v + step / 2) / step * step)); };
+        throw usageError(what + " takes sizes in multiples of " + std::to_string(step) + ", not " +
+                         std::to_string(width) + "x" + std::to_string(height) + ": give e.g. --size " + near(width) +
+                         "x" + near(height) + otherwise);
+    };
+    if (kind == OutputKind::Mp4) refuseSize("MP4 (H.264, 4:2:0)", 2, ", or write FILE.mov with --codec prores");
+    if (kind == OutputKind::Mov) {
+        const ClipFormat format = movFormat(codec);
+        if (format == ClipFormat::Hap || format == ClipFormat::HapAlpha || format == ClipFormat::HapQ)
+            refuseSize("HAP", 4, ", or --codec prores");
+    }
+}
+
 std::unique_ptr<FrameSink> openSink(const std::string& out, const std::string& codec, uint32_t width, uint32_t height,
                                     double fps, int64_t frameCount) {
-    checkCodec(out, codec);
     switch (outputKind(out)) {
-        case OutputKind::Still:
-            if (frameCount != 1) {
-                throw usageError("--out " + out + " holds one picture but " + std::to_string(frameCount) +
-                                 " frames were asked for: write them to DIR/, FILE.mp4, FILE.gif or FILE.mov");
-            }
-            return std::make_unique<StillSink>(out);
+        case OutputKind::Still: return std::make_unique<StillSink>(out);
         case OutputKind::Sequence: {
             std::string dir = out;
             while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -162,18 +205,8 @@ std::unique_ptr<FrameSink> openSink(const std::string& out, const std::string& c
             return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, ClipFormat::Mp4, width, height, fps);
         case OutputKind::Gif:
             return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, ClipFormat::Gif, width, height, fps);
-        case OutputKind::Mov: {
-            const ClipFormat format = movFormat(codec);
-            const bool hap = format == ClipFormat::Hap || format == ClipFormat::HapAlpha || format == ClipFormat::HapQ;
-            // Padding would put a band into every VJ loop: the size is the user's to choose.
-            if (hap && (width % 4 != 0 || height % 4 != 0)) {
-                auto near = [](uint32_t v) { return std::to_string(std::max(4u, (v + 2) / 4 * 4)); };
-                throw usageError("HAP takes sizes in multiples of 4, not " + std::to_string(width) + "x" +
-                                 std::to_string(height) + ": give e.g. --size " + near(width) + "x" + near(height) +
-                                 ", or --codec prores");
-            }
-            return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, format, width, height, fps);
-        }
+        case OutputKind::Mov:
+            return std::make_unique<ClipSink>(ClipWriter::findFfmpeg(), out, movFormat(codec), width, height, fps);
     }
     throw usageError("--out " + out);
 }

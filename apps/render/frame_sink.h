@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "apps/common/image.h"
 #include "apps/render/clip_writer.h"
-#include "apps/render/image.h"
 
 namespace pw::render {
 
@@ -34,9 +34,13 @@ public:
     virtual void discard() = 0;
 };
 
-// Checks everything that can be checked before rendering (one frame for a
-// still, ffmpeg present for a clip, a size HAP can take) and opens the output.
-// A clip is written beside its name and takes it when finished. Throws CommandError.
+// Everything about the output that can be checked before rendering: one
+// frame for a still, a folder that is there and writable (a sequence's own
+// folder may be made), a size the clip's codec takes. Throws a usage CommandError.
+void checkOutput(const std::string& out, const std::string& codec, uint32_t width, uint32_t height, int64_t frameCount);
+
+// Opens the output checkOutput() passed (ffmpeg present for a clip). A clip
+// is written beside its name and takes it when finished. Throws CommandError.
 std::unique_ptr<FrameSink> openSink(const std::string& out, const std::string& codec, uint32_t width, uint32_t height,
                                     double fps, int64_t frameCount);
 

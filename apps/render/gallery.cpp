@@ -7,14 +7,14 @@
 #include <optional>
 #include <system_error>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
+#include "apps/common/session.h"
+#include "apps/common/settings.h"
+#include "apps/common/test_card.h"
 #include "apps/render/contact_sheet.h"
 #include "apps/render/layer_stack.h"
-#include "apps/render/png_io.h"
 #include "apps/render/progress.h"
-#include "apps/render/session.h"
-#include "apps/render/settings.h"
-#include "apps/render/test_card.h"
 
 namespace pw::render {
 namespace {
@@ -54,7 +54,7 @@ public:
         const std::shared_ptr<host::Module>& module = session.module(plugin);
         std::vector<const FFGLTextureStruct*> inputs;
         if (input != nullptr) inputs.push_back(input);
-        instance_ = &stack_.add(module, parseSettings(*module, settings, where), inputs, true);
+        instance_ = &stack_.add(module, parseSettings(module, settings, where), inputs, true);
     }
 
     // The picture at a frame after the last one asked for: the frames between

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/session.h"
 #include "apps/render/contact_sheet.h"
 #include "apps/render/progress.h"
-#include "apps/render/session.h"
 
 namespace pw::render {
 

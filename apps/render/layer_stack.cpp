@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "apps/render/command_error.h"
-#include "apps/render/session.h"
+#include "apps/common/command_error.h"
+#include "apps/common/session.h"
 
 namespace pw::render {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/image.h"
+#include "apps/common/image.h"
 #include "apps/render/timing.h"
 #include "host/frame.h"
 #include "host/instance.h"

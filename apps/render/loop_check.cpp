@@ -2,97 +2,110 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
-
-#include "core/value_curves.h"
-#include "styles/style_enums.h"
 
 namespace pw::render {
 namespace {
 
-// The host value a parameter starts with: the last setting for it, else its default.
-float startValue(const LoopLayer& layer, const host::ParamInfo& p) {
-    float v = p.defaultValue;
-    for (const host::ParamChange& c : *layer.settings) {
-        if (c.index == p.index && std::holds_alternative<float>(c.value)) v = std::get<float>(c.value);
-    }
-    return v;
+// The parameters that drive a clock, and the option that ties it to the beat
+// (its first choice leaves it free). {who} is whose clock, {shown} its rate as shown.
+struct Clock {
+    const char* rate;
+    const char* sync;  // nullptr: the clock has none
+    const char* note;
+};
+constexpr Clock kClocks[] = {
+    {"Speed", "BPM Sync",
+     "{who}Speed {shown} with BPM Sync Off runs free of the beat: set BPM Sync (e.g. \"BPM Sync=1 Bar\") or "
+     "Speed=x0"},
+    {"Spin", "BPM Sync", "{who}Spin with BPM Sync Off turns free of the beat ({shown}): set BPM Sync or Spin=Off"},
+    {"Hue Run", nullptr, "{who}Hue Run {shown} turns the hue free of the beat (it has no BPM Sync): set Hue Run=x0"},
+    {"Map Speed", "Map BPM Sync",
+     "{who}Map Speed {shown} with Map BPM Sync Off runs the map free of the beat: set Map BPM Sync or Map Speed=x0"},
+};
+
+// The parameter that says whose style an effect paints with; its text names the stage.
+constexpr const char* kStageParam = "Source Color";
+
+std::string shown(host::Instance& instance, uint32_t index) {
+    return instance.displayText(index).value_or("");
 }
 
-std::optional<float> valueOf(const LoopLayer& layer, const std::string& name) {
-    const host::ParamInfo* p = layer.module->findParam(name);
-    if (p == nullptr) return std::nullopt;
-    return startValue(layer, *p);
+// A rate at rest shows no number but 0, or none at all ("x0.00", "Off").
+bool atRest(const std::string& text) {
+    const size_t digit = text.find_first_of("123456789");
+    return digit == std::string::npos;
 }
 
-// The option index a parameter starts at, or none when it is no option.
-std::optional<size_t> optionOf(const LoopLayer& layer, const std::string& name) {
-    const host::ParamInfo* p = layer.module->findParam(name);
-    if (p == nullptr || p->elements.empty()) return std::nullopt;
-    const float v = startValue(layer, *p);
-    return std::min(static_cast<size_t>(std::max(v, 0.0f) + 0.5f), p->elements.size() - 1);
-}
-
-std::string labelOf(const LoopLayer& layer, const std::string& name) {
-    const std::optional<size_t> element = optionOf(layer, name);
-    return element ? layer.module->findParam(name)->elements[*element].label : std::string();
-}
-
-// An option over an enumeration: its index is the enumerator.
-template <class E>
-E choiceOf(const LoopLayer& layer, const std::string& name) {
-    return static_cast<E>(optionOf(layer, name).value_or(0));
-}
-
-std::string speedText(float factor) {
-    char text[32];
-    std::snprintf(text, sizeof text, "x%.2f", static_cast<double>(factor));
-    return text;
-}
-
-// The style clock of a source, or of the effect's style block (who names it in messages).
-void styleClock(const LoopLayer& layer, const std::string& who, std::vector<std::string>& out) {
-    if (labelOf(layer, "BPM Sync") != "Off") return;
-    if (const std::optional<float> speed = valueOf(layer, "Speed"); speed && speedCurve(*speed) > 0.0f) {
-        out.push_back(who + "Speed " + speedText(speedCurve(*speed)) + " with BPM Sync Off runs free of the beat: " +
-                      "set BPM Sync (e.g. \"BPM Sync=1 Bar\") or Speed=0");
-    }
-    // Only the styles that turn read the spin.
-    const bool turns = (styleRelevance(choiceOf<Style>(layer, "Style"), choiceOf<Mode>(layer, "Mode"),
-                                       choiceOf<Layout>(layer, "Layout")) &
-                        kRelevSpin) != 0;
-    if (const std::optional<float> spin = valueOf(layer, "Spin"); turns && spin && spinRate(*spin) != 0.0f) {
-        out.push_back(who + "Spin with BPM Sync Off turns free of the beat: set BPM Sync or Spin=0.5 (Off)");
+void clocksOf(host::Instance& instance, const std::string& who, std::vector<std::string>& out) {
+    const host::Module& module = instance.module();
+    for (const Clock& c : kClocks) {
+        const host::ParamInfo* rate = module.findParam(c.rate);
+        if (rate == nullptr || instance.visibility(rate->index) != ffgl::kTrue) continue;
+        const std::string text = shown(instance, rate->index);
+        if (atRest(text)) continue;
+        if (c.sync != nullptr) {
+            const host::ParamInfo* sync = module.findParam(c.sync);
+            if (sync == nullptr || sync->elements.empty() || shown(instance, sync->index) != sync->elements[0].label)
+                continue;
+        }
+        std::string note = c.note;
+        note.replace(note.find("{who}"), 5, who);
+        note.replace(note.find("{shown}"), 7, text);
+        out.push_back(note);
     }
 }
 
 }  // namespace
 
-std::vector<std::string> freeRunningClocks(const LoopLayer& output, const LoopLayer* followed) {
+std::vector<std::string> freeRunningClocks(host::Instance& output, host::Instance* followed) {
     std::vector<std::string> out;
-    const bool effect = output.module->findParam("Source Color") != nullptr;
-    if (!effect) {
-        styleClock(output, "", out);
-        return out;
-    }
-    const std::string source = labelOf(output, "Source Color");
-    if (source == "Own Style") styleClock(output, "the effect's Own Style: ", out);
-    if (followed != nullptr && source.rfind("Follow", 0) == 0) styleClock(*followed, "the followed source's ", out);
-    if (const std::optional<float> run = valueOf(output, "Hue Run"); run && speedCurve(*run) > 0.0f) {
-        out.push_back("Hue Run " + speedText(speedCurve(*run)) +
-                      " turns the hue free of the beat (it has no BPM Sync): set Hue Run=0");
-    }
-    // Only the run modes move with the map's clock.
-    const std::string map = labelOf(output, "Map Mode");
-    if (map.find("Run") != std::string::npos && labelOf(output, "Map BPM Sync") == "Off") {
-        if (const std::optional<float> speed = valueOf(output, "Map Speed"); speed && speedCurve(*speed) > 0.0f) {
-            out.push_back("Map Speed " + speedText(speedCurve(*speed)) + " with Map BPM Sync Off runs " + map +
-                          " free of the beat: set Map BPM Sync or Map Speed=0");
-        }
-    }
+    const host::ParamInfo* stage = output.module().findParam(kStageParam);
+    // The effect shows its own style's motion only while it paints with it.
+    const std::string stageText = stage != nullptr ? shown(output, stage->index) : std::string();
+    clocksOf(output, stage != nullptr ? "the effect's " + stageText + ": " : "", out);
+    // A followed source moves the effect's picture only while the effect follows a link.
+    if (followed != nullptr && stageText.rfind("Follow", 0) == 0) clocksOf(*followed, "the followed source's ", out);
     return out;
+}
+
+LoopFrames compareBars(LayerStack& stack, const Timing& timing, int64_t first, int64_t clipFrames) {
+    const double framesPerBar = 4.0 * 60.0 / timing.bpm * timing.fps;
+    // The frame k bars after the first, when the bar ends on a whole frame.
+    auto barFrame = [&](int64_t k) -> std::optional<int64_t> {
+        const double exact = static_cast<double>(k) * framesPerBar;
+        const int64_t whole = std::llround(exact);
+        if (std::fabs(exact - static_cast<double>(whole)) > 1e-6) return std::nullopt;
+        return first + whole;
+    };
+    std::vector<int64_t> wanted = {first + clipFrames};
+    for (int64_t k = 1; k <= kLoopSearchBars; ++k) {
+        if (const std::optional<int64_t> f = barFrame(k)) wanted.push_back(*f);
+    }
+    std::sort(wanted.begin(), wanted.end());
+
+    LoopFrames result;
+    std::optional<Image> firstFrame;
+    if (first == 0) firstFrame = stack.picture();
+    for (int64_t frame = 1; frame <= wanted.back(); ++frame) {
+        const bool drawn = frame == first || std::binary_search(wanted.begin(), wanted.end(), frame);
+        stack.run(frame, drawn);
+        if (!drawn) continue;
+        if (frame == first) {
+            firstFrame = stack.picture();
+            continue;
+        }
+        const int difference = largestDifference(*firstFrame, stack.picture());
+        if (frame == first + clipFrames) result.difference = difference;
+        if (!result.smallest && difference <= kLoopTolerance) {
+            for (int64_t k = 1; k <= kLoopSearchBars; ++k) {
+                if (barFrame(k) == frame) result.smallest = k;
+            }
+        }
+        if (result.smallest && frame >= first + clipFrames) break;
+    }
+    return result;
 }
 
 int largestDifference(const Image& a, const Image& b) {

@@ -13,12 +13,12 @@
 #include <fstream>
 #include <iostream>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
+#include "apps/common/session.h"
+#include "apps/common/size_option.h"
 #include "apps/render/gallery.h"
 #include "apps/render/params_listing.h"
 #include "apps/render/render_command.h"
-#include "apps/render/session.h"
-#include "apps/render/size_option.h"
 
 namespace {
 

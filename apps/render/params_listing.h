@@ -6,8 +6,8 @@
 #include <ostream>
 #include <vector>
 
-#include "apps/render/module_paths.h"
-#include "apps/render/session.h"
+#include "apps/common/module_paths.h"
+#include "apps/common/session.h"
 
 namespace pw::render {
 

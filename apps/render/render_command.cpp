@@ -2,17 +2,18 @@
 
 #include <cstdio>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
+#include "apps/common/preset.h"
+#include "apps/common/session.h"
+#include "apps/common/settings.h"
+#include "apps/common/test_card.h"
+#include "apps/common/text_file.h"
 #include "apps/render/frame_sink.h"
+#include "apps/render/interrupt.h"
 #include "apps/render/layer_stack.h"
 #include "apps/render/loop_check.h"
-#include "apps/render/png_io.h"
-#include "apps/render/preset.h"
 #include "apps/render/progress.h"
-#include "apps/render/session.h"
-#include "apps/render/settings.h"
-#include "apps/render/test_card.h"
-#include "apps/render/text_file.h"
 
 namespace pw::render {
 namespace {
@@ -23,10 +24,7 @@ constexpr uint32_t kDefaultWidth = 1280, kDefaultHeight = 720;
 std::string linkLabel(const host::Module& source, const std::vector<host::ParamChange>& settings) {
     const host::ParamInfo* link = source.findParam("Link");
     if (link == nullptr || link->elements.empty()) throw failure(source.path() + " has no \"Link\" option");
-    float value = link->defaultValue;
-    for (const host::ParamChange& c : settings) {
-        if (c.index == link->index) value = std::get<float>(c.value);
-    }
+    const float value = settledValue(*link, settings);
     const size_t element = std::min(static_cast<size_t>(value + 0.5f), link->elements.size() - 1);
     return link->elements[element].label;
 }
@@ -43,9 +41,6 @@ void warn(const std::string& text) {
     std::fprintf(stderr, "prismwell-render: %s\n", text.c_str());
 }
 
-// Beyond this (of 255) the frame after the clip is not its first: a looped clip would jump.
-constexpr int kLoopTolerance = 2;
-
 std::string number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
@@ -59,6 +54,7 @@ std::string barsText(int64_t bars) {
 }  // namespace
 
 void runRender(const RenderRequest& request) {
+    catchInterrupts();
     const bool effect = request.plugin == Plugin::Effect;
     // Everything the user typed is checked before anything is written.
     const FrameSpan span = frameSpan(request.timing, request.time, request.frames, request.bars);
@@ -75,10 +71,10 @@ void runRender(const RenderRequest& request) {
     Session session(plugins, request.modulesDir);
     // The preset's settings go first, so --set wins.
     auto settingsOf = [&](Plugin plugin, const std::vector<std::string>& typed, const std::string& flag) {
-        const host::Module& module = *session.module(plugin);
+        SettingsParser parser(session.module(plugin));
         std::vector<host::ParamChange> out =
-            preset ? preset->settings(plugin, module) : std::vector<host::ParamChange>{};
-        for (host::ParamChange& c : parseSettings(module, typed, flag)) out.push_back(std::move(c));
+            preset ? preset->settings(plugin, parser) : std::vector<host::ParamChange>{};
+        for (host::ParamChange& c : parser.parse(typed, flag)) out.push_back(std::move(c));
         return out;
     };
     const host::Module& main = *session.module(request.plugin);
@@ -91,7 +87,8 @@ void runRender(const RenderRequest& request) {
         sourceSettings = settingsOf(Plugin::Source, request.sourceSettings, "--source-set");
         if (!setsParam(main, settings, "Source Color")) {
             const std::string follow = "Follow " + linkLabel(source, sourceSettings);
-            for (host::ParamChange& c : parseSettings(main, {"Source Color=" + follow}, "--follow")) {
+            for (host::ParamChange& c :
+                 parseSettings(session.module(request.plugin), {"Source Color=" + follow}, "--follow")) {
                 settings.insert(settings.begin(), std::move(c));
             }
         }
@@ -115,30 +112,7 @@ void runRender(const RenderRequest& request) {
         height = picture->height;
     }
     if (effect && !picture) picture = testCard(width, height);
-
-    // What keeps a clip of whole bars from coming round, known before rendering.
-    std::vector<std::string> loopNotes;
-    if (request.bars) {
-        const LoopLayer output{&main, &settings};
-        const LoopLayer followed{request.follow ? session.module(Plugin::Source).get() : nullptr, &sourceSettings};
-        loopNotes = freeRunningClocks(output, request.follow ? &followed : nullptr);
-        if (span.barRounded) {
-            loopNotes.insert(loopNotes.begin(),
-                             "a bar at " + number(request.timing.bpm) + " BPM falls between frames at " +
-                                 number(request.timing.fps) +
-                                 " fps: choose a BPM and fps with whole frames to the bar (e.g. --bpm 120 --fps 60)");
-        }
-        for (std::string& line : loopNotes) line = "no seamless loop: " + line;
-    }
-    if (!span.note.empty()) warn(span.note);
-    if (request.loop && !loopNotes.empty()) {
-        std::string message;
-        for (const std::string& line : loopNotes) message += (message.empty() ? "" : "\n") + line;
-        throw usageError(message + "\n--loop writes nothing that would not loop");
-    }
-    for (const std::string& line : loopNotes) warn(line);
-    std::unique_ptr<FrameSink> sink =
-        openSink(request.out, request.codec, width, height, request.timing.fps, span.count);
+    checkOutput(request.out, request.codec, width, height, span.count);
 
     std::optional<host::InputTexture> input;
     if (picture) {
@@ -148,44 +122,83 @@ void runRender(const RenderRequest& request) {
         if (!created) throw failure("cannot create the input texture: " + created.error());
         input = std::move(*created);
     }
-
-    {
-        LayerStack stack(request.timing, width, height);
-        if (request.follow) stack.add(session.module(Plugin::Source), std::move(sourceSettings), {}, false);
+    // The layers as a host stacks them; a fresh stack starts the plug-ins' clocks anew.
+    struct Layers {
+        LayerStack stack;
+        host::Instance* output = nullptr;
+        host::Instance* followed = nullptr;
+    };
+    auto stackUp = [&](Layers& l) {
+        if (request.follow) l.followed = &l.stack.add(session.module(Plugin::Source), sourceSettings, {}, false);
         std::vector<const FFGLTextureStruct*> inputs;
         if (input) inputs.push_back(&input->desc());
-        stack.add(session.module(request.plugin), std::move(settings), inputs, true);
+        l.output = &l.stack.add(session.module(request.plugin), settings, inputs, true);
+    };
 
-        std::optional<Image> first;
+    // Whether the clip comes round, decided before any of it is written.
+    if (request.bars) {
+        Layers probe{LayerStack(request.timing, width, height)};
+        stackUp(probe);
+        probe.stack.run(0, span.first == 0);
+        std::vector<std::string> notes = freeRunningClocks(*probe.output, probe.followed);
+        if (!notes.empty()) {
+            notes.push_back("no number of bars comes round: a clock runs free of the beat");
+        } else {
+            const LoopFrames found = compareBars(probe.stack, request.timing, span.first, span.count);
+            const std::string fewest =
+                found.smallest ? barsText(*found.smallest) + " would (--bars " + std::to_string(*found.smallest) + ")"
+                               : "no number of bars up to " + std::to_string(kLoopSearchBars) + " does";
+            if (span.barRounded) {
+                notes.push_back("a bar at " + number(request.timing.bpm) + " BPM falls between frames at " +
+                                number(request.timing.fps) + " fps: choose a BPM and fps with whole frames to the " +
+                                "bar (e.g. --bpm 120 --fps 60), or a bar count that ends on a whole frame: " + fewest);
+            } else if (found.difference > kLoopTolerance) {
+                notes.push_back("the frame after " + barsText(*request.bars) + " differs from the first by up to " +
+                                std::to_string(found.difference) + "/255: the pattern takes longer to come round; " +
+                                fewest);
+            }
+        }
+        for (std::string& line : notes) line = "no seamless loop: " + line;
+        if (request.loop && !notes.empty()) {
+            std::string message;
+            for (const std::string& line : notes) message += (message.empty() ? "" : "\n") + line;
+            throw usageError(message + "\n--loop writes nothing that would not loop");
+        }
+        for (const std::string& line : notes) warn(line);
+    }
+    if (!span.note.empty()) warn(span.note);
+    std::unique_ptr<FrameSink> sink =
+        openSink(request.out, request.codec, width, height, request.timing.fps, span.count);
+    // Interrupted, the render stops between frames and takes back what it wrote.
+    auto stopIfInterrupted = [&] {
+        if (const int signal = interruptSignal()) {
+            sink->discard();
+            throw CommandError(128 + signal, std::string("interrupted by ") + signalName(signal) + ": removed " +
+                                                 request.out + " and everything written to it so far");
+        }
+    };
+
+    {
+        Layers layers{LayerStack(request.timing, width, height)};
+        stackUp(layers);
         {
             Progress progress(span.count, "frames");
-            for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
-                const bool drawn = frame >= span.first;
-                stack.run(frame, drawn);
-                if (!drawn) continue;
-                Image drawnFrame = stack.picture();
-                sink->write(drawnFrame);
-                if (frame == span.first && request.bars) first = std::move(drawnFrame);
-                progress.advance();
-            }
-        }
-        for (const std::string& line : stack.overridden()) warn(line);
-        // The frame that would follow the clip: where a loop starts again.
-        if (first && loopNotes.empty()) {
-            stack.run(span.first + span.count, true);
-            const int difference = largestDifference(*first, stack.picture());
-            if (difference > kLoopTolerance) {
-                const std::string note = "no seamless loop: the frame after " + barsText(*request.bars) +
-                                         " differs from the first by up to " + std::to_string(difference) +
-                                         "/255; the pattern takes longer to come round (more bars, or a shorter "
-                                         "BPM Sync, will close it)";
-                if (request.loop) {
-                    sink->discard();
-                    throw usageError(note + "\n--loop writes nothing that would not loop");
+            try {
+                for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
+                    stopIfInterrupted();
+                    const bool drawn = frame >= span.first;
+                    layers.stack.run(frame, drawn);
+                    if (!drawn) continue;
+                    sink->write(layers.stack.picture());
+                    progress.advance();
                 }
-                warn(note);
+            } catch (const CommandError&) {
+                // A terminal's Ctrl-C also ends ffmpeg, whose pipe then fails.
+                stopIfInterrupted();
+                throw;
             }
         }
+        for (const std::string& line : layers.stack.overridden()) warn(line);
     }
     input.reset();
     std::printf("wrote %s\n", sink->finish().c_str());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/module_paths.h"
+#include "apps/common/module_paths.h"
 #include "apps/render/timing.h"
 
 namespace pw::render {

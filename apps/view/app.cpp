@@ -4,10 +4,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
-#include "apps/render/command_error.h"
-#include "apps/render/png_io.h"
-#include "apps/render/text_file.h"
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
+#include "apps/common/text_file.h"
 #include "apps/view/panel_json.h"
 #include "apps/view/previews.h"
 
@@ -49,6 +50,19 @@ void App::runLive() {
 }
 
 void App::runScript(const Script& script) {
+    // Every setting is checked before a frame is drawn, each after those before it:
+    // a value as shown reads the plug-in's value texts.
+    std::map<Plugin, render::SettingsParser> parsers;
+    for (const ScriptCommand& c : script.commands) {
+        if (c.verb != Verb::Set) continue;
+        auto parser = parsers.find(*c.plugin);
+        if (parser == parsers.end()) parser = parsers.emplace(*c.plugin, viewer_.settingsParser(*c.plugin)).first;
+        try {
+            parser->second.parse({c.argument}, "set");
+        } catch (const render::CommandError& e) {
+            throw render::CommandError(e.exitCode(), script.where(c) + e.what());
+        }
+    }
     for (const ScriptCommand& c : script.commands) {
         try {
             run(c);

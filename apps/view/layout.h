@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "apps/render/module_paths.h"
+#include "apps/common/module_paths.h"
 
 namespace pw::view {
 

@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "apps/render/command_error.h"
-#include "apps/render/settings.h"
-#include "apps/render/size_option.h"
+#include "apps/common/command_error.h"
+#include "apps/common/size_option.h"
 #include "apps/view/app.h"
 #include "apps/view/layout.h"
 
@@ -19,20 +18,11 @@ namespace {
 
 using namespace pw;
 
-// Everything a script sets is checked before the window opens.
+// What a script asks for that needs no plug-in is checked before the window opens.
 void checkScript(const view::Script& script, const view::ViewerFiles& files) {
     for (const view::ScriptCommand& c : script.commands) {
-        try {
-            if (c.verb == view::ScriptCommand::Verb::Set) {
-                render::parseSettings(c.plugin == render::Plugin::Source ? *files.source : *files.effect, {c.argument},
-                                      view::settingFlag(c));
-            }
-            if (c.verb == view::ScriptCommand::Verb::Input && c.argument == "picture" && !files.picture) {
-                throw render::usageError("input picture needs --input FILE.png");
-            }
-        } catch (const render::CommandError& e) {
-            throw render::usageError(script.where(c) + e.what());
-        }
+        if (c.verb == view::ScriptCommand::Verb::Input && c.argument == "picture" && !files.picture)
+            throw render::usageError(script.where(c) + "input picture needs --input FILE.png");
     }
 }
 

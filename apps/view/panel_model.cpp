@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "apps/common/colour_params.h"
+
 namespace pw::view {
 namespace {
 
@@ -16,14 +18,11 @@ ControlKind kindOf(const host::ParamInfo& p) {
     }
 }
 
-// A hue parameter's siblings, in picker order; missing ones are left out.
-std::vector<uint32_t> colourParams(const host::Module& module, const host::ParamInfo& hue) {
-    std::vector<uint32_t> out = {hue.index};
-    const uint32_t types[] = {ffgl::kParamSaturation, ffgl::kParamBrightness, ffgl::kParamAlpha};
-    const char* suffixes[] = {"_Sat", "_Bri", "_Alpha"};
-    for (size_t i = 0; i < 3; ++i) {
-        const host::ParamInfo* p = module.findParam(hue.name + suffixes[i]);
-        if (p != nullptr && p->type == types[i]) out.push_back(p->index);
+// A hue parameter and its companions, in picker order; missing ones are left out.
+std::vector<uint32_t> colourIndices(const host::Module& module, const host::ParamInfo& hue) {
+    std::vector<uint32_t> out;
+    for (const host::ParamInfo* p : render::colourParams(module, hue)) {
+        if (p != nullptr) out.push_back(p->index);
     }
     return out;
 }
@@ -49,7 +48,7 @@ PanelModel::PanelModel(host::Instance& instance) : instance_(&instance) {
         if (p.index >= taken.size() || taken[p.index]) continue;
         Control c;
         c.kind = kindOf(p);
-        c.params = c.kind == ControlKind::Colour ? colourParams(module, p) : std::vector<uint32_t>{p.index};
+        c.params = c.kind == ControlKind::Colour ? colourIndices(module, p) : std::vector<uint32_t>{p.index};
         for (uint32_t i : c.params) taken[i] = true;
         const std::optional<std::string> display = instance.displayName(p.index);
         c.name = display && !display->empty() ? *display : p.name;

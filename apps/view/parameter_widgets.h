@@ -4,7 +4,7 @@
 // quartets as one picker. Every edit goes to Viewer::set().
 #pragma once
 
-#include "apps/render/module_paths.h"
+#include "apps/common/module_paths.h"
 
 namespace pw::view {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 
 namespace pw::view {
 namespace {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/module_paths.h"
+#include "apps/common/module_paths.h"
 
 namespace pw::view {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 #include "apps/view/parameter_widgets.h"
 #include "apps/view/viewer.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "apps/render/module_paths.h"
+#include "apps/common/module_paths.h"
 #include "apps/view/layout.h"
 
 namespace pw::view {

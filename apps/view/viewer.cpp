@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "apps/render/command_error.h"
-#include "apps/render/png_io.h"
-#include "apps/render/session.h"
-#include "apps/render/settings.h"
-#include "apps/render/test_card.h"
+#include "apps/common/command_error.h"
+#include "apps/common/png_io.h"
+#include "apps/common/session.h"
+#include "apps/common/settings.h"
+#include "apps/common/test_card.h"
 #include "host/frame.h"
 
 namespace pw::view {
@@ -72,8 +72,8 @@ Viewer::Viewer(ViewerFiles files)
     }
     if (files.preset) {
         for (Layer* layer : {&source_, &effect_}) {
-            for (const host::ParamChange& c : files.preset->settings(layer->plugin, layer->instance->module()))
-                set(layer->plugin, c);
+            render::SettingsParser parser = settingsParser(layer->plugin);
+            for (const host::ParamChange& c : files.preset->settings(layer->plugin, parser)) set(layer->plugin, c);
         }
     }
 }
@@ -117,9 +117,12 @@ void Viewer::set(Plugin plugin, const host::ParamChange& change) {
 }
 
 void Viewer::setTyped(Plugin plugin, const std::string& setting, const std::string& where) {
-    const std::vector<host::ParamChange> changes =
-        render::parseSettings(layer(plugin).instance->module(), {setting}, where);
-    for (const host::ParamChange& c : changes) set(plugin, c);
+    for (const host::ParamChange& c : settingsParser(plugin).parse({setting}, where)) set(plugin, c);
+}
+
+render::SettingsParser Viewer::settingsParser(Plugin plugin) {
+    const Layer& l = layer(plugin);
+    return render::SettingsParser(l.instance->modulePtr(), l.chosen);
 }
 
 void Viewer::runFrame() {

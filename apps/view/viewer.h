@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/image.h"
-#include "apps/render/module_paths.h"
-#include "apps/render/preset.h"
+#include "apps/common/image.h"
+#include "apps/common/module_paths.h"
+#include "apps/common/preset.h"
 #include "apps/view/gpu_timer.h"
 #include "apps/view/panel_model.h"
 #include "apps/view/transport.h"
@@ -82,6 +82,8 @@ public:
     // A setting in the form prismwell-render's --set takes; throws a usage
     // CommandError (`where` starts its message) when it is wrong.
     void setTyped(render::Plugin plugin, const std::string& setting, const std::string& where);
+    // Parses settings for a plug-in as they would apply after those made so far.
+    render::SettingsParser settingsParser(render::Plugin plugin);
 
     // Starts again from time 0 with fresh instances, as when a host loads the
     // layers again: the plug-ins' own clocks and state begin anew, with every

@@ -10,7 +10,7 @@
 #include <limits>
 #include <utility>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 
 namespace pw::view {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "apps/render/image.h"
+#include "apps/common/image.h"
 
 struct GLFWwindow;
 

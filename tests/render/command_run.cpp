@@ -25,10 +25,9 @@ std::string slurp(const std::filesystem::path& p) {
 
 }  // namespace
 
-CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& extraEnv) {
-    ScratchDir capture;
-    const std::string outPath = capture / "stdout", errPath = capture / "stderr";
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::vector<std::string>& extraEnv) {
+    const std::string outPath = capture_ / "stdout", errPath = capture_ / "stderr";
 
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -58,17 +57,35 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    CommandResult result;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
-    result.out = slurp(outPath);
-    result.err = slurp(errPath);
+}
+
+StartedProgram::~StartedProgram() {
+    if (pid_ > 0) wait();
+}
+
+void StartedProgram::signal(int number) {
+    if (pid_ > 0) kill(pid_, number);
+}
+
+CommandResult StartedProgram::wait() {
+    CommandResult result;
+    if (pid_ > 0) {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.killed = WIFSIGNALED(status);
+    }
+    result.out = slurp(capture_ / "stdout");
+    result.err = slurp(capture_ / "stderr");
     return result;
+}
+
+CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& extraEnv) {
+    return StartedProgram(program, args, extraEnv).wait();
 }
 
 CommandResult runRender(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {

@@ -11,8 +11,9 @@ namespace pwtest {
 
 struct CommandResult {
     int exitCode = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
+    std::string out;      // standard output
+    std::string err;      // standard error
+    bool killed = false;  // ended by a signal it did not handle (exitCode is then 128 + the signal)
 };
 
 // Runs program with args; extraEnv entries ("NAME=value") replace or add to the
@@ -35,6 +36,23 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// A program started and left running, its output captured: a test signals
+// it while it works, then waits for it (the destructor waits too).
+class StartedProgram {
+public:
+    StartedProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& extraEnv = {});
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+    void signal(int number);
+    CommandResult wait();
+
+private:
+    ScratchDir capture_;
+    int pid_ = -1;
 };
 
 // A PNG read back as 8-bit RGBA, rows top-down, straight alpha.

@@ -164,4 +164,44 @@ TEST(RenderLoops, SettingsThatCannotLoopSaySoAndLoopRefusesThem) {
     }
 }
 
+TEST(RenderLoops, TheNoteNamesTheFewestBarsThatComeRound) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"7 Color Chase at 1 Bar",
+         {"--set", "Style=7 Color", "--set", "Mode=Chase", "--set", "BPM Sync=1 Bar", "--fps", "8", "--bars", "4"},
+         "49 bars would (--bars 49)"},
+        {"Gradient at 1 Bar",
+         {"--set", "Style=Gradient", "--set", "BPM Sync=1 Bar", "--fps", "8", "--bars", "1"},
+         "8 bars would"},
+        {"a bar between frames",
+         {"--set", "Style=Gradient", "--set", "BPM Sync=1/2 Beat", "--bpm", "128", "--fps", "30", "--bars", "1"},
+         "4 bars would (--bars 4)"},
+        {"a free clock", {"--set", "Style=Gradient", "--bars", "1"}, "no number of bars comes round"},
+    };
+    for (const Case& c : cases) {
+        for (bool loop : {false, true}) {
+            ScratchDir dir;
+            std::vector<std::string> args = {"source", "--size", "16x16"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            args.insert(args.end(), {"--out", dir / "clip.mov"});
+            if (loop) args.push_back("--loop");
+            const pwtest::CommandResult run = runRender(args);
+            EXPECT_EQ(run.exitCode, loop ? 2 : 0) << c.what << "\n" << run.err;
+            EXPECT_NE(run.err.find(c.note), std::string::npos) << c.what << ": message was\n" << run.err;
+            EXPECT_EQ(dir.empty(), loop) << c.what;
+        }
+    }
+    // The length named loops.
+    ScratchDir dir;
+    const pwtest::CommandResult run =
+        runRender({"source", "--size", "16x16", "--fps", "8", "--set", "Style=7 Color", "--set", "Mode=Chase", "--set",
+                   "BPM Sync=1 Bar", "--bars", "49", "--loop", "--out", dir / "clip.mov"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("no seamless loop"), std::string::npos) << run.err;
+}
+
 }  // namespace

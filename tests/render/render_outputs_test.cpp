@@ -53,7 +53,7 @@ TEST(RenderOutputs, ClipsHaveTheirFramesAndSize) {
     };
     const Case cases[] = {
         {"loop.mp4", "64x36", "64,36,12"},
-        {"odd size.mp4", "63x35", "64,36,12"},  // H.264 wants even sizes: padded
+        {"a name with spaces.mp4", "62x34", "62,34,12"},  // an odd size is refused (RenderInterrupts)
         {"loop.gif", "64x36", "64,36,12"},
         {"-starts with a dash; rm x.gif", "32x18", "32,18,12"},  // a file name, never a command
     };

@@ -50,6 +50,14 @@ TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
         {"an unknown label", {}, {}, then({"set source Style=Hexagon"}), "Hexagon", 6},
         {"an unknown plug-in", {}, {}, then({"set filter Style=Radial"}), "filter", 6},
         {"a value out of range", {}, {}, then({"set effect Source Mix=1.5"}), "1.5", 6},
+        {"a value as shown out of range", {}, {}, then({"set source Hue Shift=400 deg"}), "360 deg", 6},
+        // The count's texts follow the style set before it: Angular counts up to 12.
+        {"a count as shown beyond its style's",
+         {},
+         {},
+         then({"set source Style=Angular", "set source Count=13"}),
+         "\"1\" to \"12\"",
+         7},
         {"a set without a value", {}, {}, then({"set source Style"}), "", 6},
         // A set line without a plug-in is for the current tab's: the source's at first.
         {"a parameter the source lacks, on its tab", {}, {}, then({"set Apply=Hue"}), "Apply", 6},

@@ -82,6 +82,12 @@ TEST(ViewPictures, PreviewAndSavedFrameAreWhatTheRenderCommandRenders) {
           "frames 15"},
          with(radial, {"--time", "0.5"}),
          with(radial, {"--time", "0.6666667"})},
+        {"values as the panel shows them",
+         "source",
+         {"set source Style=Radial", "set source Palette=Space Nebula", "set source Speed=x2",
+          "set source Hue Shift=90 deg", "frames 31"},
+         with(radial, {"--set", "Speed=x2.00", "--set", "Hue Shift=90", "--time", "0.5"}),
+         with(radial, {"--set", "Speed=x2.00", "--time", "0.5"})},
         // A restart begins again with fresh instances: free-running clocks too, with the settings kept.
         {"restart begins the free-running Radial again",
          "source",

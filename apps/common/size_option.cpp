@@ -1,8 +1,8 @@
-#include "apps/render/size_option.h"
+#include "apps/common/size_option.h"
 
 #include <cstdio>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 
 namespace pw::render {
 

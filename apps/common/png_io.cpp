@@ -1,4 +1,4 @@
-#include "apps/render/png_io.h"
+#include "apps/common/png_io.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 
 namespace pw::render {
 

@@ -1,8 +1,8 @@
-#include "apps/render/session.h"
+#include "apps/common/session.h"
 
 #include <algorithm>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 #include "host/log.h"
 
 namespace pw::render {

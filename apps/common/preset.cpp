@@ -1,6 +1,7 @@
-#include "apps/render/preset.h"
+#include "apps/common/preset.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "apps/render/command_error.h"
-#include "apps/render/settings.h"
+#include "apps/common/colour_params.h"
+#include "apps/common/command_error.h"
 
 namespace pw::render {
 namespace {
@@ -117,7 +118,8 @@ Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered
     return preset;
 }
 
-std::vector<host::ParamChange> Preset::settings(Plugin plugin, const host::Module& module) const {
+std::vector<host::ParamChange> Preset::settings(Plugin plugin, SettingsParser& parser) const {
+    const host::Module& module = parser.module();
     const auto section = sections_.find(plugin);
     if (section == sections_.end()) return {};
     const std::string flag = "--preset " + path_ + " (" + pluginName(plugin) + ")";
@@ -130,7 +132,7 @@ std::vector<host::ParamChange> Preset::settings(Plugin plugin, const host::Modul
             throw usageError(flag + " " + quoted(e.name) + ": " + quoted(p->name) +
                              " takes a number from 0 to 1, not " + doubleText(*e.number) + ".");
         }
-        for (host::ParamChange& c : parseSettings(module, {setting}, flag)) out.push_back(std::move(c));
+        for (host::ParamChange& c : parser.parse({setting}, flag)) out.push_back(std::move(c));
     }
     return out;
 }
@@ -141,10 +143,7 @@ std::string presetText(const std::vector<PluginSettings>& plugins) {
         const host::Module& module = *ps.module;
         std::map<uint32_t, size_t> last;  // parameter -> its last setting
         for (size_t i = 0; i < ps.settings.size(); ++i) last[ps.settings[i].index] = i;
-        auto value = [&](const host::ParamInfo& p) {
-            const auto it = last.find(p.index);
-            return it == last.end() ? p.defaultValue : std::get<float>(ps.settings[it->second].value);
-        };
+        auto value = [&](const host::ParamInfo& p) { return settledValue(p, ps.settings); };
         auto number = [](float v) { return Json(std::strtod(floatText(v).c_str(), nullptr)); };
 
         // Each entry goes where its last setting was: a later setting may depend on an earlier one.
@@ -153,9 +152,7 @@ std::string presetText(const std::vector<PluginSettings>& plugins) {
         for (const host::ParamInfo& p : module.params()) {
             if (done.count(p.index) != 0 || (last.count(p.index) == 0 && p.type != ffgl::kParamHue)) continue;
             if (p.type == ffgl::kParamHue) {
-                std::vector<const host::ParamInfo*> colour = {&p};
-                for (const char* suffix : {"_Sat", "_Bri", "_Alpha"})
-                    colour.push_back(module.findParam(p.name + suffix));
+                const std::array<const host::ParamInfo*, 4> colour = colourParams(module, p);
                 std::vector<const host::ParamInfo*> changed;
                 size_t place = 0;
                 for (const host::ParamInfo* c : colour) {

@@ -1,4 +1,4 @@
-#include "apps/render/image.h"
+#include "apps/common/image.h"
 
 #include <algorithm>
 #include <cstring>

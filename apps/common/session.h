@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/module_paths.h"
+#include "apps/common/module_paths.h"
 #include "host/gl_context.h"
 #include "host/module.h"
 

@@ -1,8 +1,8 @@
-#include "apps/render/text_file.h"
+#include "apps/common/text_file.h"
 
 #include <fstream>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 
 namespace pw::render {
 

@@ -1,4 +1,4 @@
-#include "apps/render/test_card.h"
+#include "apps/common/test_card.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
-#include "apps/render/module_paths.h"
+#include "apps/common/module_paths.h"
 
 #include <unistd.h>
 
 #include <vector>
 
-#include "apps/render/command_error.h"
+#include "apps/common/command_error.h"
 
 namespace pw::render {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "apps/render/image.h"
+#include "apps/common/image.h"
 
 namespace pw::render {
 

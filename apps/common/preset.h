@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/render/module_paths.h"
+#include "apps/common/module_paths.h"
+#include "apps/common/settings.h"
 #include "host/frame.h"
 #include "host/module.h"
 
@@ -27,8 +28,8 @@ public:
     static Preset read(const std::string& path, const std::vector<Plugin>& rendered);
 
     // The plug-in's settings in the file's order, checked as --set checks
-    // them; empty when the file has none for it.
-    std::vector<host::ParamChange> settings(Plugin plugin, const host::Module& module) const;
+    // them; empty when the file has none for it. The parser goes on from them.
+    std::vector<host::ParamChange> settings(Plugin plugin, SettingsParser& parser) const;
 
 private:
     struct Entry {

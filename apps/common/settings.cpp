@@ -1,0 +1,387 @@
+#include "apps/common/settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <variant>
+
+#include "apps/common/colour_params.h"
+#include "apps/common/command_error.h"
+
+namespace pw::render {
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+// Built member by member: GCC 12 misreads brace-initialised variants as uninitialised.
+host::ParamChange change(uint32_t index, std::variant<float, std::string> value) {
+    host::ParamChange c;
+    c.index = index;
+    c.value = std::move(value);
+    return c;
+}
+
+std::string joinQuoted(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& s : items) out += (out.empty() ? "" : ", ") + quoted(s);
+    return out;
+}
+
+std::string suggestion(const std::vector<std::string>& matches) {
+    return matches.empty() ? std::string() : " Did you mean " + joinQuoted(matches) + "?";
+}
+
+std::optional<float> parseUnit(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const float v = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || v < 0.0f || v > 1.0f) return std::nullopt;
+    return v;
+}
+
+std::optional<float> parseSwitch(const std::string& text) {
+    const std::string t = lower(text);
+    if (t == "on" || t == "1" || t == "true") return 1.0f;
+    if (t == "off" || t == "0" || t == "false") return 0.0f;
+    return std::nullopt;
+}
+
+struct Hsv {
+    float h, s, v;
+};
+
+// The same hue/saturation/brightness a host's colour picker stores for an RGB.
+Hsv rgbToHsv(float r, float g, float b) {
+    const float v = std::max({r, g, b});
+    const float d = v - std::min({r, g, b});
+    const float s = v > 0.0f ? d / v : 0.0f;
+    float h = 0.0f;
+    if (d > 0.000001f) {
+        if (v == r) {
+            h = (g - b) / d;
+        } else if (v == g) {
+            h = (b - r) / d + 2.0f;
+        } else {
+            h = (r - g) / d + 4.0f;
+        }
+        h /= 6.0f;
+        if (h < 0.0f) h += 1.0f;
+        if (h >= 1.0f) h -= 1.0f;
+    }
+    return {h, s, v};
+}
+
+std::optional<Hsv> parseHexColour(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return std::nullopt;
+    for (size_t i = 1; i < 7; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    }
+    const unsigned long rgb = std::strtoul(text.c_str() + 1, nullptr, 16);
+    auto channel = [&](int shift) { return static_cast<float>((rgb >> shift) & 0xFF) / 255.0f; };
+    return rgbToHsv(channel(16), channel(8), channel(0));
+}
+
+void addColour(const host::Module& module, const host::ParamInfo& hue, Hsv c, std::vector<host::ParamChange>& out) {
+    const float values[] = {c.h, c.s, c.v, 1.0f};
+    const std::array<const host::ParamInfo*, 4> parts = colourParams(module, hue);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i] != nullptr) out.push_back(change(parts[i]->index, values[i]));
+    }
+}
+
+// The element a label names: exactly, else in any case when only one matches so.
+std::optional<size_t> optionElement(const host::ParamInfo& p, const std::string& label) {
+    if (const std::optional<size_t> e = p.findElement(label)) return e;
+    std::optional<size_t> found;
+    for (size_t i = 0; i < p.elements.size(); ++i) {
+        if (lower(p.elements[i].label) != lower(label)) continue;
+        if (found) return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
+void apply(host::Instance& instance, const host::ParamChange& c) {
+    if (const float* v = std::get_if<float>(&c.value)) {
+        instance.setFloat(c.index, *v);
+    } else {
+        instance.setText(c.index, std::get<std::string>(c.value).c_str());
+    }
+}
+
+constexpr std::string_view kHostPrefix = "host:";
+
+std::vector<std::string> labelsOf(const host::ParamInfo& p) {
+    std::vector<std::string> labels;
+    for (const host::ParamElement& e : p.elements) labels.push_back(e.label);
+    return labels;
+}
+
+// A plain number (digits and a point) could be a host value or a shown one:
+// from 0 to 1 it is the host value, as it always was.
+bool plainNumber(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+// A value text cut into what comes before its number, the number, and what
+// follows, spaces dropped and in lower case: "x2.00" is x, 2, "".
+struct ShownText {
+    std::string before;
+    std::optional<double> number;
+    std::string after;
+    char sign = 0;  // '+' or '-' when written
+};
+
+ShownText splitShown(const std::string& text) {
+    auto squeeze = [](const std::string& part) {
+        std::string out;
+        for (char c : lower(part)) {
+            if (c != ' ') out += c;
+        }
+        return out;
+    };
+    size_t at = 0;
+    while (at < text.size() && !std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    if (at == text.size()) return {squeeze(text), std::nullopt, {}};
+    if (at > 0 && text[at - 1] == '.') --at;
+    char sign = 0;
+    if (at > 0 && (text[at - 1] == '+' || text[at - 1] == '-')) sign = text[--at];
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str() + at, &end);
+    return {squeeze(text.substr(0, at)), number, squeeze(end), sign};
+}
+
+// Where a text sits in the plug-in's order: its number, and 0 for a text
+// without one ("Off" sits where the rate or the count is 0). A signed zero
+// sits beside it: "-0.0 deg/s", "Off", "+0.0 deg/s".
+double rank(const ShownText& t) {
+    if (!t.number) return 0.0;
+    if (*t.number != 0.0) return *t.number;
+    const double side = std::numeric_limits<double>::min();
+    return t.sign == '-' ? -side : t.sign == '+' ? side : 0.0;
+}
+
+// What was typed reads as the text: the same number, and the same words
+// around it where any were typed ("x2" and "2" read as "x2.00").
+bool readsAs(const ShownText& typed, const ShownText& text) {
+    if (!typed.number) return !text.number && typed.before == text.before;
+    return text.number && *typed.number == *text.number && (typed.before.empty() || typed.before == text.before) &&
+           (typed.after.empty() || typed.after == text.after);
+}
+
+}  // namespace
+
+std::optional<std::string> hexColour(float hue, float saturation, float brightness) {
+    // Back to 8-bit RGB, then kept only if --set's own conversion gives the same three values.
+    const float h = hue * 6.0f;
+    const float f = h - std::floor(h);
+    const float p = brightness * (1.0f - saturation);
+    const float q = brightness * (1.0f - saturation * f);
+    const float t = brightness * (1.0f - saturation * (1.0f - f));
+    const float v = brightness;
+    float rgb[3];
+    switch (static_cast<int>(h) % 6) {
+        case 0: rgb[0] = v, rgb[1] = t, rgb[2] = p; break;
+        case 1: rgb[0] = q, rgb[1] = v, rgb[2] = p; break;
+        case 2: rgb[0] = p, rgb[1] = v, rgb[2] = t; break;
+        case 3: rgb[0] = p, rgb[1] = q, rgb[2] = v; break;
+        case 4: rgb[0] = t, rgb[1] = p, rgb[2] = v; break;
+        default: rgb[0] = v, rgb[1] = p, rgb[2] = q; break;
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(std::lround(rgb[0] * 255.0f)),
+                  static_cast<unsigned>(std::lround(rgb[1] * 255.0f)),
+                  static_cast<unsigned>(std::lround(rgb[2] * 255.0f)));
+    const std::optional<Hsv> back = parseHexColour(text);
+    if (!back || back->h != hue || back->s != saturation || back->v != brightness) return std::nullopt;
+    return std::string(text);
+}
+
+std::vector<std::string> closeMatches(const std::string& typed, const std::vector<std::string>& candidates) {
+    const std::string t = lower(typed);
+    std::vector<std::pair<size_t, std::string>> scored;
+    for (const std::string& c : candidates) {
+        const std::string l = lower(c);
+        const size_t d = editDistance(t, l);
+        const bool contains = !t.empty() && (l.find(t) != std::string::npos || t.find(l) != std::string::npos);
+        if (d <= std::max<size_t>(2, t.size() / 3) || contains)
+            scored.emplace_back(contains ? std::min<size_t>(d, 1) : d, c);
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (size_t i = 0; i < scored.size() && i < 5; ++i) out.push_back(scored[i].second);
+    return out;
+}
+
+SettingsParser::SettingsParser(std::shared_ptr<host::Module> module, std::vector<host::ParamChange> made)
+    : module_(std::move(module)), made_(std::move(made)) {}
+SettingsParser::~SettingsParser() = default;
+SettingsParser::SettingsParser(SettingsParser&&) noexcept = default;
+SettingsParser& SettingsParser::operator=(SettingsParser&&) noexcept = default;
+
+host::Instance& SettingsParser::probe() {
+    if (!probe_) {
+        // A small instance of its own: its value texts are all it is for.
+        host::Result<std::unique_ptr<host::Instance>> created = host::Instance::create(module_, 16, 16);
+        if (!created)
+            throw failure(module_->path() + ": cannot instantiate to read its value texts: " + created.error());
+        probe_ = std::move(*created);
+        for (const host::ParamChange& c : made_) apply(*probe_, c);
+    }
+    return *probe_;
+}
+
+std::string SettingsParser::textAt(uint32_t index, float value) {
+    host::Instance& instance = probe();
+    instance.setFloat(index, value);
+    return instance.displayText(index).value_or("");
+}
+
+float SettingsParser::shownValue(const host::ParamInfo& p, const std::string& typed, const std::string& where) {
+    const ShownText want = splitShown(typed);
+    const std::string low = textAt(p.index, 0.0f), high = textAt(p.index, 1.0f);
+    const bool rising = rank(splitShown(low)) <= rank(splitShown(high));
+    const double target = rank(want);
+    const double least = std::min(rank(splitShown(low)), rank(splitShown(high)));
+    const double most = std::max(rank(splitShown(low)), rank(splitShown(high)));
+    const std::string range = where + quoted(p.name) +
+                              " takes a number from 0 to 1 (host:0.25), or a value as it is shown, from " +
+                              quoted(low) + " to " + quoted(high) + ", not " + quoted(typed) + ".";
+    if (!(target >= least && target <= most)) throw usageError(range);
+    // The lowest host value whose text has come as far as the one typed:
+    // bisection over the floats' bit patterns, which order 0..1 as the values do.
+    auto bitsValue = [](uint32_t bits) {
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    };
+    auto reached = [&](uint32_t bits) {
+        const double r = rank(splitShown(textAt(p.index, bitsValue(bits))));
+        return rising ? r >= target : r <= target;
+    };
+    uint32_t lo = 0, hi = 0x3F800000u;  // 0.0f and 1.0f
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        if (reached(mid)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    const std::string found = textAt(p.index, bitsValue(lo));
+    if (readsAs(want, splitShown(found))) return bitsValue(lo);
+    if (!want.number) throw usageError(range);
+    const std::string before = lo > 0 ? textAt(p.index, bitsValue(lo - 1)) : found;
+    throw usageError(where + "no value of " + quoted(p.name) + " is shown as " + quoted(typed) + ": the nearest are " +
+                     quoted(before) + " and " + quoted(found) + ".");
+}
+
+void SettingsParser::parseOne(const std::string& setting, const std::string& flag,
+                              std::vector<host::ParamChange>& out) {
+    const host::Module& module = *module_;
+    const size_t eq = setting.find('=');
+    const std::string where = flag + " " + quoted(setting) + ": ";
+    if (eq == std::string::npos) throw usageError(where + "expected NAME=VALUE");
+    const std::string name = setting.substr(0, eq);
+    const std::string value = setting.substr(eq + 1);
+
+    const host::ParamInfo* p = module.findParam(name);
+    if (p == nullptr) {
+        std::vector<std::string> names;
+        for (const host::ParamInfo& q : module.params()) names.push_back(q.name);
+        throw usageError(where + "no parameter named " + quoted(name) + "." + suggestion(closeMatches(name, names)) +
+                         " (prismwell-render params lists them all)");
+    }
+
+    switch (p->type) {
+        case ffgl::kParamOption: {
+            if (const std::optional<size_t> e = optionElement(*p, value))
+                return out.push_back(change(p->index, p->elements[*e].value));
+            const std::vector<std::string> labels = labelsOf(*p);
+            std::vector<std::string> matches = closeMatches(value, labels);
+            std::string message =
+                where + quoted(p->name) + " has no option " + quoted(value) + "." + suggestion(matches);
+            if (labels.size() <= 12) message += " Options: " + joinQuoted(labels) + ".";
+            throw usageError(message);
+        }
+        case ffgl::kParamBoolean:
+        case ffgl::kParamEvent:
+            if (const std::optional<float> v = parseSwitch(value)) return out.push_back(change(p->index, *v));
+            throw usageError(where + quoted(p->name) + " is a switch: give on or off, not " + quoted(value) + ".");
+        case ffgl::kParamText: return out.push_back(change(p->index, value));
+        case ffgl::kParamHue:
+            if (const std::optional<Hsv> c = parseHexColour(value)) return addColour(module, *p, *c, out);
+            if (!value.empty() && value[0] == '#') {
+                throw usageError(where + quoted(p->name) + " is a colour: give #RRGGBB, or its hue, not " +
+                                 quoted(value) + ".");
+            }
+            return out.push_back(change(p->index, floatValue(*p, value, where)));
+        default: return out.push_back(change(p->index, floatValue(*p, value, where)));
+    }
+}
+
+float SettingsParser::floatValue(const host::ParamInfo& p, const std::string& value, const std::string& where) {
+    const bool host = value.rfind(kHostPrefix, 0) == 0;
+    if (host || plainNumber(value)) {
+        if (const std::optional<float> v = parseUnit(host ? value.substr(kHostPrefix.size()) : value)) return *v;
+        if (host) throw usageError(where + quoted(p.name) + " takes a host value from 0 to 1 after host:.");
+    }
+    return shownValue(p, value, where);
+}
+
+std::vector<host::ParamChange> SettingsParser::parse(const std::vector<std::string>& settings,
+                                                     const std::string& flag) {
+    std::vector<host::ParamChange> changes;
+    for (const std::string& s : settings) {
+        const size_t first = changes.size();
+        parseOne(s, flag, changes);
+        for (size_t i = first; i < changes.size(); ++i) {
+            made_.push_back(changes[i]);
+            if (probe_) apply(*probe_, changes[i]);
+        }
+    }
+    return changes;
+}
+
+float settledValue(const host::ParamInfo& p, const std::vector<host::ParamChange>& settings) {
+    float v = p.defaultValue;
+    for (const host::ParamChange& c : settings) {
+        if (c.index == p.index && std::holds_alternative<float>(c.value)) v = std::get<float>(c.value);
+    }
+    return v;
+}
+
+std::vector<host::ParamChange> parseSettings(const std::shared_ptr<host::Module>& module,
+                                             const std::vector<std::string>& settings, const std::string& flag) {
+    return SettingsParser(module).parse(settings, flag);
+}
+
+}  // namespace pw::render
