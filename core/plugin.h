@@ -121,6 +121,11 @@ protected:
     FFResult completeGL(const FFGLViewportStruct& viewport);
     // GL tear-down shared by both classes; safe without a set-up.
     FFResult releaseGL();
+    // What this instance times its frames and link publishes by, in seconds:
+    // the host's latest time under PRISMWELL_HOST_CLOCK (an offline host,
+    // which sends every instance the same time, gets the same frames however
+    // busy the machine), else the steady clock. Read at GL set-up.
+    double frameClock() const;
     // The program of a variant, 0 when there is none.
     uint32_t program(int32_t variant) const;
     // The specialised program for this frame's key, or null: draw with a variant.
@@ -153,6 +158,7 @@ private:
     double smoothedDelta = 0.0;
     int32_t outlierCount = 0;
     bool beatStarted = false;
+    bool hostClock = false;  // PRISMWELL_HOST_CLOCK
 
 protected:
     ProgramBinding programs;

@@ -20,7 +20,8 @@ struct ProgramBinding {
     int32_t firstSlot = 0;
     int32_t variantCount = 1;
     SpecialisedProgram* specialised = nullptr;
-    bool genericOnly = false;  // draw with the variants alone (PRISMWELL_GENERIC_PROGRAMS)
+    bool genericOnly = false;    // draw with the variants alone (PRISMWELL_GENERIC_PROGRAMS)
+    bool waitForBuilds = false;  // finish a pending build before drawing (PRISMWELL_HOST_CLOCK)
 };
 
 }  // namespace pw

@@ -136,7 +136,9 @@ const SpecialisedProgram* specialisedProgram(ProgramBinding& binding, uint64_t k
         binding.specialised = held;
     }
     held->lastUse = ++record->useClock;
-    if (held->state == State::Building && programBuildDone(held->build)) finishSpecialised(*held, recipe);
+    // An offline host waits, so the program that draws never depends on compile timing.
+    if (held->state == State::Building && (binding.waitForBuilds || programBuildDone(held->build)))
+        finishSpecialised(*held, recipe);
     return held->state == State::Ready ? held : nullptr;
 }
 

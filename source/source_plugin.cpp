@@ -6,7 +6,6 @@
 #include <array>
 
 #include "core/link_table.h"
-#include "core/monotonic_clock.h"
 #include "source/shaders/source_fragment.h"
 #include "styles/style_program.h"
 
@@ -79,7 +78,7 @@ void PrismwellSource::publish() {
     const int32_t chosen = optionIndex(SourceParam::Link);
     if (chosen != lastLink) releaseLinks(table, this);
     lastLink = chosen;
-    publishLink(table, chosen, this, snapshot, monotonicSeconds());
+    publishLink(table, chosen, this, snapshot, frameClock());
 }
 
 std::string PrismwellSource::customDisplay(uint32_t index, float value) {
