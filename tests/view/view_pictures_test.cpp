@@ -268,10 +268,6 @@ TEST(ViewPictures, KeysSaveFramesAndPresetUnderFreshNames) {
     EXPECT_EQ(pwtest::readJson(dir / "prismwell-preset-1.json"), pwtest::readJson(dir / "look.json"));
 }
 
-}  // namespace
-
-namespace {
-
 // A script's frames, byte for byte, are the same on an idle machine and on one
 // kept busy: an effect following a fast spinning source included.
 TEST(ViewPictures, AScriptFollowingASourceIsTheSameOnABusyMachine) {
