@@ -92,10 +92,12 @@ bool readLink(LinkTable* table, int32_t index, uint32_t& lastSequence, StyleSnap
 
 LinkTable* findLinkTable(LinkLookup& lookup, double now) {
     if (LinkTable* found = lookup.table.load(std::memory_order_acquire)) return found;
-    double last = lookup.lastAttempt.load();
-    if (now - last < kLinkLookupIntervalSeconds) return nullptr;
-    // One attempt per interval even when several threads get here together.
-    if (!lookup.lastAttempt.compare_exchange_strong(last, now)) return nullptr;
+    // A search running on another thread is waited for, as it may find the
+    // table; only one that found nothing holds the next off for the interval.
+    std::lock_guard<std::mutex> searching(lookup.searching);
+    if (LinkTable* found = lookup.table.load(std::memory_order_acquire)) return found;
+    if (now - lookup.lastAttempt.load() < kLinkLookupIntervalSeconds) return nullptr;
+    lookup.lastAttempt.store(now);
 
     const std::optional<SourceModuleRef> source = referenceSourceModule();
     if (!source) return nullptr;

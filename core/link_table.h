@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <type_traits>
 
 #include "core/style_snapshot.h"
@@ -81,10 +82,12 @@ void releaseLinks(LinkTable* table, const void* owner);
 bool readLink(LinkTable* table, int32_t index, uint32_t& lastSequence, StyleSnapshot& snapshot, double& publishTime);
 
 // The lookup state of one module: the table once found, and the time of the
-// last attempt so a missing source is looked for at most once a second.
+// last attempt so a missing source is looked for at most once a second. One
+// search runs at a time; the others wait for its answer.
 struct LinkLookup {
     std::atomic<LinkTable*> table{nullptr};
     std::atomic<double> lastAttempt{-1e9};
+    std::mutex searching;
 };
 
 // Effect side, every frame while following: the source module's table, found

@@ -9,6 +9,14 @@
 
 namespace pw {
 
+namespace {
+// A switch in the host's environment: on when set, not empty and not "0".
+bool environmentSwitch(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' && value[0] != '0';
+}
+}  // namespace
+
 PWPlugin::PWPlugin(bool hasInput) {
     setMinInputs(hasInput ? 1 : 0);
     setMaxInputs(hasInput ? 1 : 0);
@@ -100,8 +108,10 @@ void PWPlugin::writeValue(uint32_t index, float newValue) {
 
 bool PWPlugin::acquireGL(const ProgramRecipe& recipe) {
     // A way round a driver that mis-compiles a specialised program.
-    const char* generic = std::getenv("PRISMWELL_GENERIC_PROGRAMS");
-    programs.genericOnly = generic != nullptr && generic[0] != '\0' && generic[0] != '0';
+    programs.genericOnly = environmentSwitch("PRISMWELL_GENERIC_PROGRAMS");
+    // Offline hosts: the same frames however busy the machine.
+    hostClock = environmentSwitch("PRISMWELL_HOST_CLOCK");
+    programs.waitForBuilds = hostClock;
     return acquirePrograms(programs, recipe) && initScreenQuad(screenQuad);
 }
 
@@ -116,6 +126,10 @@ FFResult PWPlugin::releaseGL() {
     releasePrograms(programs);
     glReady = false;
     return ffgl::kSuccess;
+}
+
+double PWPlugin::frameClock() const {
+    return hostClock ? hostTime() : monotonicSeconds();
 }
 
 }  // namespace pw

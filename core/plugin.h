@@ -126,6 +126,11 @@ protected:
     const TableProgram* frameProgram(uint64_t key, const ProgramRecipe& recipe) {
         return pw::frameProgram(programs, key, recipe);
     }
+    // What this instance times its frames and link publishes by, in seconds:
+    // the host's latest time under PRISMWELL_HOST_CLOCK (an offline host,
+    // which sends every instance the same time, gets the same frames however
+    // busy the machine), else the steady clock. Read at GL set-up.
+    double frameClock() const;
 
     ScreenQuad screenQuad;
     bool glReady = false;
@@ -154,6 +159,7 @@ private:
     double smoothedDelta = 0.0;
     int32_t outlierCount = 0;
     bool beatStarted = false;
+    bool hostClock = false;  // PRISMWELL_HOST_CLOCK
 
 protected:
     ProgramBinding programs;

@@ -15,7 +15,8 @@ struct ProgramBinding {
 
     ProgramTable* table = nullptr;
     TableProgram* specialised = nullptr;
-    bool genericOnly = false;  // draw with the generic program alone (PRISMWELL_GENERIC_PROGRAMS)
+    bool genericOnly = false;    // draw with the generic program alone (PRISMWELL_GENERIC_PROGRAMS)
+    bool waitForBuilds = false;  // finish a pending build before drawing (PRISMWELL_HOST_CLOCK)
 };
 
 }  // namespace pw

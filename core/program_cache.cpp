@@ -101,9 +101,11 @@ TableProgram* newSpecialised(ProgramTable& table) {
     return table.entries.emplace_back(std::make_unique<TableProgram>()).get();
 }
 
-// Whether a specialised build the driver is still running waits for a later frame.
-bool buildPending(const TableProgram& p) {
-    return !programBuildDone(p.build);
+// Whether a specialised build the driver is still running waits for a later
+// frame. An offline host waits instead, so the program that draws never
+// depends on compile timing.
+bool buildPending(const TableProgram& p, const ProgramBinding& binding) {
+    return !binding.waitForBuilds && !programBuildDone(p.build);
 }
 
 void finishSpecialised(TableProgram& p, const ProgramRecipe& recipe) {
@@ -178,7 +180,7 @@ const TableProgram* frameProgram(ProgramBinding& binding, uint64_t key, const Pr
         binding.specialised = held;
     }
     held->lastUse = ++table.useClock;
-    if (held->state == State::Building && !buildPending(*held)) finishSpecialised(*held, recipe);
+    if (held->state == State::Building && !buildPending(*held, binding)) finishSpecialised(*held, recipe);
     return held->state == State::Ready ? held : generic;
 }
 

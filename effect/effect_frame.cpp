@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "core/link_table.h"
-#include "core/monotonic_clock.h"
 #include "effect/effect_plugin.h"
 #include "effect/map_palette.h"
 
@@ -68,7 +67,7 @@ uint32_t PrismwellEffect::processFrame(const ProcessOpenGLStruct& frame) {
 
     advancePhaseClock(hueClock, dt, 0.25 * mapped(EffectParam::HueRun), BpmSync::Off, 0.0, false, false);
 
-    const double now = monotonicSeconds();
+    const double now = frameClock();
     const double interval = now - lastFrameClock;
     if (lastFrameClock > 0.0 && interval > kMinFrameInterval && interval < kMaxFrameInterval)
         frameInterval += (interval - frameInterval) * 0.2;
@@ -112,7 +111,7 @@ bool PrismwellEffect::followLink(int32_t link) {
         followSequence = 0;
         hasLinkSnapshot = false;
     }
-    const double now = monotonicSeconds();
+    const double now = frameClock();
     if (readLink(findLinkTable(), link, followSequence, linkSnapshot, followPublishTime)) hasLinkSnapshot = true;
     if (!hasLinkSnapshot) return false;
 

@@ -1,5 +1,7 @@
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include "host/library.h"
 
 namespace pw::host::library {
@@ -21,6 +23,13 @@ void* symbol(void* handle, const char* name) {
 
 void close(void* handle) {
     dlclose(handle);
+}
+
+void setEnvironment(const char* name, const char* value) {
+    if (value[0] != '\0')
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
 }  // namespace pw::host::library

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/library.h"
 
@@ -40,6 +41,11 @@ void* symbol(void* handle, const char* name) {
 
 void close(void* handle) {
     FreeLibrary(static_cast<HMODULE>(handle));
+}
+
+void setEnvironment(const char* name, const char* value) {
+    // An empty value removes the variable.
+    _putenv_s(name, value);
 }
 
 }  // namespace pw::host::library

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/link_table.h"
-#include "core/monotonic_clock.h"
 
 namespace pw {
 
@@ -62,7 +61,7 @@ void PrismwellSource::publish() {
     const int32_t chosen = optionIndex(SourceParam::Link);
     if (chosen != lastLink) releaseLinks(table, this);
     lastLink = chosen;
-    publishLink(table, chosen, this, snapshot, monotonicSeconds());
+    publishLink(table, chosen, this, snapshot, frameClock());
 }
 
 std::string PrismwellSource::customDisplay(uint32_t index, float value) {

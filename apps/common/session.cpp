@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "apps/common/command_error.h"
+#include "host/library.h"
 #include "host/log.h"
 
 namespace pw::render {
@@ -13,7 +14,9 @@ std::string pluginLog() {
     return out;
 }
 
-std::shared_ptr<host::Module> loadModule(Plugin plugin, const std::string& modulesDir) {
+std::shared_ptr<host::Module> loadModule(Plugin plugin, const std::string& modulesDir, FrameTiming timing) {
+    // The modules read it when an instance is set up.
+    host::library::setEnvironment("PRISMWELL_HOST_CLOCK", timing == FrameTiming::Repeatable ? "1" : "");
     const std::string path = findModule(plugin, modulesDir);
     host::Result<std::shared_ptr<host::Module>> loaded = host::Module::load(path);
     if (!loaded) throw failure(loaded.error());
@@ -31,8 +34,8 @@ Session::Session(const std::vector<Plugin>& plugins, const std::string& modulesD
         throw failure("cannot make the GL context current: " + host::GlContext::eglErrorText());
     }
     auto wants = [&](Plugin p) { return std::find(plugins.begin(), plugins.end(), p) != plugins.end(); };
-    if (wants(Plugin::Source)) source_ = loadModule(Plugin::Source, modulesDir);
-    if (wants(Plugin::Effect)) effect_ = loadModule(Plugin::Effect, modulesDir);
+    if (wants(Plugin::Source)) source_ = loadModule(Plugin::Source, modulesDir, FrameTiming::Repeatable);
+    if (wants(Plugin::Effect)) effect_ = loadModule(Plugin::Effect, modulesDir, FrameTiming::Repeatable);
 }
 
 Session::~Session() {

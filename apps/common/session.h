@@ -16,9 +16,15 @@
 
 namespace pw::render {
 
+// How the plug-ins loaded from then on time their frames. Live: by the steady
+// clock, as in a live host. Repeatable: by the host's time, with a program
+// being built finished before a frame draws, so that the same command gives
+// the same frames on an idle or a busy machine (PRISMWELL_HOST_CLOCK).
+enum class FrameTiming { Live, Repeatable };
+
 // Loads one plug-in's module as a host does (no GL context needed); throws a
 // CommandError when it is missing or its parameters cannot be read.
-std::shared_ptr<host::Module> loadModule(Plugin plugin, const std::string& modulesDir);
+std::shared_ptr<host::Module> loadModule(Plugin plugin, const std::string& modulesDir, FrameTiming timing);
 
 // The plug-ins' log messages since the last call, one indented line each:
 // what a failure message adds about why.

@@ -42,6 +42,7 @@ int run(int argc, char** argv) {
         throw render::usageError(std::string(e.what()) + " (see --help)");
     }
     if (!size.empty()) options.size = render::parseSize(size);
+    if (!scriptPath.empty()) options.timing = render::FrameTiming::Repeatable;
 
     view::ViewerFiles files;
     try {

@@ -43,8 +43,8 @@ Layer makeLayer(Plugin plugin, const std::shared_ptr<host::Module>& module, uint
 
 ViewerFiles loadFiles(const ViewerOptions& options) {
     ViewerFiles files;
-    files.source = render::loadModule(Plugin::Source, options.modulesDir);
-    files.effect = render::loadModule(Plugin::Effect, options.modulesDir);
+    files.source = render::loadModule(Plugin::Source, options.modulesDir, options.timing);
+    files.effect = render::loadModule(Plugin::Effect, options.modulesDir, options.timing);
     if (!options.input.empty()) files.picture = render::readPng(options.input);
     // A preset without sections is for the source: it is what the viewer shows first.
     if (!options.preset.empty()) files.preset = render::Preset::read(options.preset, {Plugin::Effect, Plugin::Source});

@@ -15,6 +15,7 @@
 #include "apps/common/image.h"
 #include "apps/common/module_paths.h"
 #include "apps/common/preset.h"
+#include "apps/common/session.h"
 #include "apps/view/gpu_timer.h"
 #include "apps/view/panel_model.h"
 #include "apps/view/transport.h"
@@ -31,6 +32,7 @@ struct ViewerOptions {
     std::string input;   // a PNG, or empty for the test card
     std::string preset;  // a JSON preset, or empty
     std::optional<std::pair<uint32_t, uint32_t>> size;
+    render::FrameTiming timing = render::FrameTiming::Live;  // a script's frames are repeatable
 };
 
 // Everything read from disk: checked before a window opens, so that bad input

@@ -89,6 +89,35 @@ TEST(FrameClock, HostTimeDrivesOnceItHasMoved) {
     EXPECT_GT(runOwnClock(p, now, 0.02, 1), 0.0);
 }
 
+// The edges where a cap, a band or a comparison written slightly wrong differ.
+TEST(FrameClock, IntervalsUpToAQuarterSecondAreUsedAsTheyAre) {
+    ClockPlugin own;
+    own.advanceClockAt(0.0);
+    EXPECT_DOUBLE_EQ(own.advanceClockAt(0.22), 0.22) << "own clock, under the cap";
+
+    ClockPlugin host;
+    host.setTime(5.0);
+    host.advanceClockAt(0.0);
+    host.setTime(5.25);
+    EXPECT_DOUBLE_EQ(host.advanceClockAt(0.01), 0.25) << "a host step of exactly the cap";
+}
+
+TEST(FrameClock, AnIntervalOffByMoreThan30PercentIsAnOutlier) {
+    struct Case {
+        double factor;
+        bool outlier;
+    };
+    for (const Case c : {Case{1.25, false}, {1.4, true}, {0.75, false}, {0.6, true}}) {
+        ClockPlugin p;
+        double now = 0.0;
+        p.advanceClockAt(now);
+        runOwnClock(p, now, kFrame, 10);
+        const double dt = runOwnClock(p, now, c.factor * kFrame, 1);
+        const double smoothed = kFrame + 0.05 * (c.factor - 1.0) * kFrame;
+        EXPECT_NEAR(dt, c.outlier ? c.factor * kFrame : smoothed, 1e-12) << c.factor;
+    }
+}
+
 TEST(FrameClock, NonFiniteHostTimeIsIgnored) {
     ClockPlugin p;
     EXPECT_EQ(p.setTime(std::numeric_limits<double>::quiet_NaN()), 0u);
@@ -102,7 +131,8 @@ struct BpmCase {
 };
 
 TEST(BeatPosition, AdvancesAtTheHostBpmWithin1To1000) {
-    for (const BpmCase c : {BpmCase{60.0f, 1.0}, {0.0f, 2.0}, {2000.0f, 2.0}, {1.0f, 2.0}, {999.0f, 999.0 / 60.0}}) {
+    for (const BpmCase c :
+         {BpmCase{60.0f, 1.0}, {0.0f, 2.0}, {2000.0f, 2.0}, {1000.0f, 2.0}, {1.0f, 2.0}, {999.0f, 999.0 / 60.0}}) {
         ClockPlugin p;
         double now = 0.0;
         p.setBeat(c.bpm, 0.0f);
@@ -125,6 +155,22 @@ TEST(BeatPosition, WithoutBeatInformationRunsAt120) {
     p.advanceClockAt(now);
     runOwnClock(p, now, 0.02, 50);
     EXPECT_NEAR(p.beatPosition(), 2.0, 1e-9);
+}
+
+// Past 10,000,000 beats the count wraps by 3360 beats, a whole number of
+// cycles of 1 to 8 bars, so every bar-length cycle stays in step.
+TEST(BeatPosition, WrapsPastTenMillionBeatsByWholeCycles) {
+    ClockPlugin p;
+    double now = 0.0;
+    p.advanceClockAt(now);
+    // Quarter-second frames without beat information: half a beat each, exactly.
+    double beats = 0.0;
+    while (beats <= 10000000.0) {
+        now += 0.25;
+        p.advanceClockAt(now);
+        beats += 0.5;
+    }
+    EXPECT_EQ(p.beatPosition(), std::fmod(beats, 3360.0));
 }
 
 TEST(BeatPosition, StartsAtTheHostBarPhase) {

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/link_table.h"
 #include "tests/effect/effect_fixture.h"
@@ -154,6 +156,50 @@ TEST_F(EffectFollowTest, ARemovedSourceLeavesItsLastStyleWhosePhaseStopsAfterSix
             render(*fx, input), input, [&](const Colour&, uint32_t, uint32_t) { return held; }, 1.0,
             "held style, frame " + std::to_string(frame));
     }
+}
+
+TEST_F(EffectFollowTest, ANewLetterIsReadWhateverTheOldLettersSequence) {
+    auto srcA = source("A", "Combo Royal x Peach");
+    const auto onA = show(*srcA);
+    auto srcB = source("B", "Mono White");
+    const auto onB = show(*srcB);
+    // Both slots at the same sequence: only forgetting the old letter's lets B be read.
+    table->slots[1].sequence = table->slots[0].sequence;
+    auto fx = follower("Follow A");
+    expectShows(render(*fx, input), onA, kDitherTolerance, "Follow A");
+    apply(*fx, {{"Source Color", "Follow B"}});
+    expectShows(render(*fx, input), onB, kDitherTolerance, "Follow B");
+}
+
+// By the host's time, a follower sent the source's time shows the source's
+// frame exactly; sent a later time, it carries the phase by the frame
+// intervals since the publish, rounded: 0.6 of one is one step.
+TEST_F(EffectFollowTest, ByTheHostClockThePhaseIsCarriedByRoundedFrameIntervals) {
+    const pwtest::HostClock hostClock;
+    // A fast Solid: a sixth of a phase unit a frame, blending palette colours linearly.
+    auto src = source("B", "Combo Royal x Peach");
+    apply(*src, {{"Speed", 1.0f}});
+    auto fx = follower("Follow B");
+    constexpr double kStep = 1.0 / 60.0;
+    std::vector<uint8_t> shown;
+    for (int frame = 0; frame < 4; ++frame) {
+        shown = show(*src, frame * kStep);
+        expectShows(render(*fx, input, frame * kStep), shown, kDitherTolerance,
+                    ("same time, frame " + std::to_string(frame)).c_str());
+    }
+    show(*src, 4 * kStep);
+    const pw::StyleSnapshot published = table->slots[1].snapshot;
+    ASSERT_GT(published.phaseStep, 0.1f);
+    const double phase = double(published.phase) + double(published.phaseStep);
+    const int n = published.colourCount;
+    const auto k = static_cast<int>(std::floor(phase));
+    const Colour from{published.palette[k % n][0], published.palette[k % n][1], published.palette[k % n][2]};
+    const Colour to{published.palette[(k + 1) % n][0], published.palette[(k + 1) % n][1],
+                    published.palette[(k + 1) % n][2]};
+    const Colour carried = pwtest::mix(from, to, phase - k);
+    expectPixels(
+        render(*fx, input, 4.6 * kStep), input, [&](const Colour&, uint32_t, uint32_t) { return carried; }, 1.0,
+        "one step on");
 }
 
 }  // namespace

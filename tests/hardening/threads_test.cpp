@@ -7,7 +7,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,7 +26,7 @@ using pw::host::Instance;
 using pw::host::Module;
 
 constexpr uint32_t kW = 32, kH = 18;
-constexpr std::chrono::seconds kRunFor{3};
+constexpr int kRounds = 180;  // three seconds of host time at 60 frames a second
 const char* const kLinks[] = {"A", "B", "C", "D"};
 const char* const kFollow[] = {"Follow A", "Follow B", "Follow C", "Follow D"};
 
@@ -52,12 +51,27 @@ std::unique_ptr<Instance> create(const std::shared_ptr<Module>& module, HostThre
     return std::move(created.value());
 }
 
+// The points where both threads wait for each other, in order.
+enum Meeting { Rendering = 1, LoopsDone, SourcesPublished, FollowersChecked };
+
+// Waits until both threads reached `meeting`; every thread passes every
+// meeting once, in order.
+void meet(std::atomic<int>& passed, Meeting meeting) {
+    passed.fetch_add(1);
+    while (passed.load() < 2 * meeting) std::this_thread::yield();
+}
+
+// A thread that gives up early passes every meeting at once, so the other never waits for it.
+void giveUp(std::atomic<int>& passed) {
+    passed.fetch_add(FollowersChecked);
+}
+
 void run(HostThread& host, const std::shared_ptr<Module>& source, const std::shared_ptr<Module>& effect,
-         std::atomic<int>& ready) {
+         std::atomic<int>& passed) {
     auto context = pw::host::GlContext::create();
     if (!context || !(*context)->makeCurrent()) {
         host.error = context ? "make current failed" : context.error();
-        ready.fetch_add(1);
+        giveUp(passed);
         return;
     }
     host.before = pwtest::countGlObjects();
@@ -67,7 +81,7 @@ void run(HostThread& host, const std::shared_ptr<Module>& source, const std::sha
         auto picture = pw::host::InputTexture::create(kW, kH, white.data());
         if (!target || !picture) {
             host.error = "host textures";
-            ready.fetch_add(1);
+            giveUp(passed);
             return;
         }
         const std::vector<const FFGLTextureStruct*> inputs = {&picture->desc()};
@@ -93,11 +107,9 @@ void run(HostThread& host, const std::shared_ptr<Module>& source, const std::sha
             followers.push_back(std::move(e));
         }
         // Both threads render from here on at the same time.
-        ready.fetch_add(1);
-        while (ready.load() < 2) std::this_thread::yield();
+        meet(passed, Rendering);
 
-        const auto end = std::chrono::steady_clock::now() + kRunFor;
-        for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+        for (int round = 0; round < kRounds; ++round) {
             const double time = round / 60.0;
             for (auto& s : sources) {
                 s->setTime(time);
@@ -120,10 +132,21 @@ void run(HostThread& host, const std::shared_ptr<Module>& source, const std::sha
             }
         }
         host.running = pwtest::countGlObjects();
+        // A thread stalled for half a second may have lost a slot to a passing
+        // source; with every passing one gone, each long-lived source holds its
+        // slot again after one more frame, whatever the scheduling was.
+        meet(passed, LoopsDone);
+        for (auto& s : sources) {
+            s->setTime(kRounds / 60.0);
+            frame(*s, false);
+        }
+        meet(passed, SourcesPublished);
         // A follower paints its source's colour over the white picture.
         followers.front()->processFrame(*target, inputs);
         const pw::host::Rgba8 px = target->readPixel(kW / 2, kH / 2);
         host.followedColour = px.r < 200 || px.g < 200 || px.b < 200;
+        // Nobody releases a slot while the other thread reads it.
+        meet(passed, FollowersChecked);
         sources.clear();
         followers.clear();
     }
@@ -139,9 +162,9 @@ TEST(HardeningThreads, SourcesAndFollowersOnTwoContexts) {
     std::array<HostThread, 2> hosts;
     hosts[0].links = hosts[1].follows = {0, 2};
     hosts[1].links = hosts[0].follows = {1, 3};
-    std::atomic<int> ready{0};
-    std::thread a(run, std::ref(hosts[0]), *source, *effect, std::ref(ready));
-    std::thread b(run, std::ref(hosts[1]), *source, *effect, std::ref(ready));
+    std::atomic<int> passed{0};
+    std::thread a(run, std::ref(hosts[0]), *source, *effect, std::ref(passed));
+    std::thread b(run, std::ref(hosts[1]), *source, *effect, std::ref(passed));
     a.join();
     b.join();
 

@@ -79,6 +79,8 @@ protected:
 
     std::unique_ptr<Instance> make(const std::shared_ptr<pw::host::Module>& module, const Settings& settings,
                                    bool genericOnly) {
+        // Timed by the host's time: a follower's phase never depends on scheduling.
+        const pwtest::HostClock hostClock;
         std::unique_ptr<Instance> instance;
         if (genericOnly) {
             const pwtest::GenericProgramsOnly generic;

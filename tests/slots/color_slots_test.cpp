@@ -395,11 +395,12 @@ TEST(SyncColorSlots, AnotherBuiltInPaletteAtAutoLoadsItsColours) {
 }
 
 TEST(SyncColorSlots, BuiltInPaletteAfterAPinnedCountReturnsToAuto) {
-    for (int32_t from : {kSpaceDwarf, kCustom}) {
-        SCOPED_TRACE(from);
+    // A count of 1 as well as a larger one: every pinned count returns to Auto.
+    for (const auto& [from, count] : {std::pair{kSpaceDwarf, 5}, {kCustom, 5}, {kSpaceDwarf, 1}}) {
+        SCOPED_TRACE(std::to_string(from) + " count " + std::to_string(count));
         Synced s(from);
         SlotPlugin& p = s.p;
-        p.setCount(5);
+        p.setCount(count);
         syncTo(p, from);
         p.drainEvents();
         p.changed.clear();

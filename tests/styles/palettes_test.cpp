@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pw {
 namespace {
@@ -128,6 +131,34 @@ TEST(BuiltinPalettes, CountsAndColoursAsListed) {
         EXPECT_EQ(p.count, c.count);
         expectRgb(p.colours[c.slot], c.r, c.g, c.b);
     }
+}
+
+// One line per table row as palettes.expected states it: kind, name, count
+// and every slot as 8-bit RGB.
+template <class Colours>
+std::string rowText(const char* kind, const char* name, int count, const Colours& colours, int slots) {
+    std::string line = std::string(kind) + "|" + name + "|" + std::to_string(count) + "|";
+    for (int i = 0; i < slots; ++i) {
+        if (i > 0) line += ' ';
+        for (int c = 0; c < 3; ++c) line += (c > 0 ? "," : "") + std::to_string(std::lround(colours[i][c] * 255.0f));
+    }
+    return line;
+}
+
+// Every colour of both tables, against a statement of them kept apart from the
+// code: a wrong value in any row, slot or channel shows.
+TEST(BuiltinPalettes, EveryColourOfBothTablesAsTheExpectedFileStates) {
+    std::ifstream in(PW_PALETTES_EXPECTED);
+    ASSERT_TRUE(in) << PW_PALETTES_EXPECTED;
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);) expected.push_back(line);
+    std::vector<std::string> actual;
+    for (const PaletteSet& p : builtinPalettes)
+        actual.push_back(rowText("palette", p.name, p.count, p.colours, kPaletteSlots));
+    for (const SevenColorSet& s : sevenColorSets)
+        actual.push_back(rowText("seven", s.name, kSevenColors, s.colours, kSevenColors));
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "row " << i;
 }
 
 TEST(SevenColorSets, ColoursAsListed) {

@@ -206,6 +206,15 @@ TEST(StyleFrame, StepsOfAWholeUnitOrMoreCountAsJumps) {
     EXPECT_EQ(s.phaseStep, 0.0f);
 }
 
+TEST(StyleFrame, StepsUnderAWholeUnitArePublished) {
+    StylePlugin p;
+    p.set(StyleParam::Speed, 0.8f);  // about x6: three quarters per frame
+    const StyleSnapshot& s = run(p, 2);
+    ASSERT_GT(s.phase, 0.5f);
+    ASSERT_LT(s.phase, 1.0f);
+    EXPECT_FLOAT_EQ(s.phaseStep, s.phase);
+}
+
 TEST(StyleFrame, OneBarSyncAdvancesOnePerBarWhateverTheSpeed) {
     for (float speed : {0.0f, 0.5f, 0.9f}) {
         StylePlugin p;
@@ -320,7 +329,10 @@ TEST(StyleFrame, SyncedSpinIgnoresBeatsThatRunBackOrJump) {
         float barPhase;  // sent before the third frame; 0.125 is on time
         double spin;
     };
-    const Case cases[] = {{"on time", 0.125f, 0.25}, {"jumps 2 beats", 0.625f, 0.125}, {"runs back", 0.875f, 0.125}};
+    const Case cases[] = {{"on time", 0.125f, 0.25},
+                          {"jumps 1.5 beats", 0.4375f, 0.875},
+                          {"jumps 2 beats", 0.625f, 0.125},
+                          {"runs back", 0.875f, 0.125}};
     for (const Case& c : cases) {
         StylePlugin p;
         p.apply({{StyleParam::Spin, 1.0f}, {StyleParam::BpmSync, optionValue(BpmSync::OneBar)}});

@@ -1,6 +1,6 @@
 #include "tests/support/gl_test.h"
 
-#include <cstdlib>
+#include "host/library.h"
 
 namespace pwtest {
 
@@ -16,26 +16,12 @@ std::string fixtureModulePath() {
     return PW_FIXTURE_MODULE;
 }
 
-namespace {
-// An empty value removes the variable.
-void setGenericPrograms(const char* value) {
-#ifdef _WIN32
-    _putenv_s("PRISMWELL_GENERIC_PROGRAMS", value);
-#else
-    if (value[0] != '\0')
-        setenv("PRISMWELL_GENERIC_PROGRAMS", value, 1);
-    else
-        unsetenv("PRISMWELL_GENERIC_PROGRAMS");
-#endif
-}
-}  // namespace
-
-GenericProgramsOnly::GenericProgramsOnly() {
-    setGenericPrograms("1");
+EnvironmentSwitch::EnvironmentSwitch(const char* name) : name_(name) {
+    pw::host::library::setEnvironment(name_, "1");
 }
 
-GenericProgramsOnly::~GenericProgramsOnly() {
-    setGenericPrograms("");
+EnvironmentSwitch::~EnvironmentSwitch() {
+    pw::host::library::setEnvironment(name_, "");
 }
 
 void GlTest::SetUpTestSuite() {

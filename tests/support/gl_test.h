@@ -19,14 +19,30 @@ std::string sourceModulePath();
 std::string effectModulePath();
 std::string fixtureModulePath();
 
-// While one lives, instances set up from then on draw with the modules'
-// generic programs only, never a specialised one.
-class GenericProgramsOnly {
+// While one lives, a switch of the modules' environment is on ("1") for the
+// instances set up from then on; it is removed again afterwards.
+class EnvironmentSwitch {
 public:
-    GenericProgramsOnly();
-    ~GenericProgramsOnly();
-    GenericProgramsOnly(const GenericProgramsOnly&) = delete;
-    GenericProgramsOnly& operator=(const GenericProgramsOnly&) = delete;
+    explicit EnvironmentSwitch(const char* name);
+    ~EnvironmentSwitch();
+    EnvironmentSwitch(const EnvironmentSwitch&) = delete;
+    EnvironmentSwitch& operator=(const EnvironmentSwitch&) = delete;
+
+private:
+    const char* name_;
+};
+
+// Instances draw with the modules' generic programs only, never a specialised one.
+class GenericProgramsOnly : public EnvironmentSwitch {
+public:
+    GenericProgramsOnly() : EnvironmentSwitch("PRISMWELL_GENERIC_PROGRAMS") {}
+};
+
+// Instances time their frames and links by the host's time and wait for a
+// program being built, as the render command has them do.
+class HostClock : public EnvironmentSwitch {
+public:
+    HostClock() : EnvironmentSwitch("PRISMWELL_HOST_CLOCK") {}
 };
 
 class GlTest : public ::testing::Test {

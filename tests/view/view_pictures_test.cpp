@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "tests/support/busy_machine.h"
 #include "tests/view/view_run.h"
 
 namespace {
@@ -270,6 +272,35 @@ TEST(ViewPictures, KeysSaveFramesAndPresetUnderFreshNames) {
     EXPECT_EQ(readPicture(dir / "prismwell-source-3.png").rgba, readPicture(dir / "source.png").rgba);
     EXPECT_EQ(readPicture(dir / "prismwell-effect-2.png").rgba, readPicture(dir / "effect.png").rgba);
     EXPECT_EQ(pwtest::readJson(dir / "prismwell-preset-1.json"), pwtest::readJson(dir / "look.json"));
+}
+
+// A script's frames, byte for byte, are the same on an idle machine and on one
+// kept busy: an effect following a fast spinning source included.
+TEST(ViewPictures, AScriptFollowingASourceIsTheSameOnABusyMachine) {
+    ScratchDir dir;
+    const auto run = [&](const std::string& name) {
+        std::vector<std::string> lines = {"set source Style=Angular", "set source Speed=1",
+                                          "set effect Source Color=Follow A", "set effect Apply=Fill"};
+        for (int i = 0; i < 4; ++i)
+            lines.insert(lines.end(), {"frames 3", "save-frame effect " + dir / name + std::to_string(i) + ".png"});
+        const CommandResult view = runViewScript(dir, name, lines, kSize);
+        EXPECT_EQ(view.exitCode, 0) << view.err;
+    };
+    const auto bytes = [&](const std::string& file) {
+        std::ifstream in(dir / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    run("idle");
+    {
+        const pwtest::BusyMachine load(2);
+        run("busy");
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::string idle = bytes("idle" + std::to_string(i) + ".png");
+        ASSERT_FALSE(idle.empty()) << i;
+        EXPECT_TRUE(bytes("busy" + std::to_string(i) + ".png") == idle) << "frame " << i << " differs";
+    }
+    EXPECT_NE(bytes("idle0.png"), bytes("idle3.png")) << "the followed style moves";
 }
 
 }  // namespace
