@@ -80,6 +80,7 @@ BENCHMARK(updateStyleFrameCase)->Name("updateStyleFrame, 7 Color")->Arg(6);
 void GLAPIENTRY stub1f(GLint, GLfloat) {}
 void GLAPIENTRY stub2f(GLint, GLfloat, GLfloat) {}
 void GLAPIENTRY stub1i(GLint, GLint) {}
+void GLAPIENTRY stub3f(GLint, GLfloat, GLfloat, GLfloat) {}
 void GLAPIENTRY stub3fv(GLint, GLsizei, const GLfloat*) {}
 
 pw::StyleSnapshot frameSnapshot() {
@@ -93,10 +94,12 @@ void uploadStyleUniformsCase(benchmark::State& state) {
     const auto saved1f = glUniform1f;
     const auto saved2f = glUniform2f;
     const auto saved1i = glUniform1i;
+    const auto saved3f = glUniform3f;
     const auto saved3fv = glUniform3fv;
     glUniform1f = stub1f;
     glUniform2f = stub2f;
     glUniform1i = stub1i;
+    glUniform3f = stub3f;
     glUniform3fv = stub3fv;
     pw::StyleUniforms u;
     int32_t location = 0;
@@ -109,6 +112,7 @@ void uploadStyleUniformsCase(benchmark::State& state) {
     glUniform1f = saved1f;
     glUniform2f = saved2f;
     glUniform1i = saved1i;
+    glUniform3f = saved3f;
     glUniform3fv = saved3fv;
 }
 BENCHMARK(uploadStyleUniformsCase)->Name("uploadStyleUniforms, stub GL");
