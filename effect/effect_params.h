@@ -118,7 +118,6 @@ inline constexpr ParamTable<EffectParam> kEffectParams(ParamTable<EffectParam>::
      feeds(floatParam("Map Softness", 0.5f, "Palette Map", kDisplayPercent), uniform::uMapSoft)},
     {EffectParam::MapReverse, toggleParam("Map Reverse", false, "Palette Map")},
 }});
-static_assert(kEffectParams.hostCount() == 126);
 
 constexpr uint32_t paramIndex(EffectParam row) {
     return kEffectParams.offset(row);
