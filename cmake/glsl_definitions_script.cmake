@@ -1,6 +1,7 @@
 # Writes the GLSL definitions header OUT from the C++ headers HEADERS (separated
 # by |): the version line, then for every list macro
 #   #define PW_ENUM_<PREFIX>(X) X(Name, "Label"[, columns]) ... -> #define PREFIX_NAME <i>, PREFIX_COUNT
+#       and where the first column names a uniform, X(Name, "Label", "uName", ...) -> uniform float uName;
 #   #define PW_UNIFORMS_<GROUP>(X) X(type, uName, n) ... -> uniform type uName; (uName[n] when n > 1)
 #   #define PW_CONSTANTS_<GROUP>(X) X(Name, value) ...   -> #define NAME value
 #   #define PW_KEY_<GROUP>(X) X(Name, uName, domain) ...   -> uniform int uName; (the generic program's key)
@@ -29,6 +30,11 @@ foreach(header IN LISTS headers)
                 math(EXPR i "${i} + 1")
             endforeach()
             string(APPEND text "#define ${prefix}_COUNT ${i}\n")
+            string(REGEX MATCHALL "X\\( *[A-Za-z0-9]+ *, *\"[^\"]*\" *, *\"u[A-Za-z0-9]+\" *[,)]" floats "${list}")
+            foreach(entry IN LISTS floats)
+                string(REGEX MATCH "\"(u[A-Za-z0-9]+)\" *[,)]$" _ "${entry}")
+                string(APPEND text "uniform float ${CMAKE_MATCH_1};\n")
+            endforeach()
         elseif(kind STREQUAL "KEY")
             string(REGEX MATCHALL "X\\( *[A-Za-z0-9]+ *, *u[A-Za-z0-9]+ *," entries "${list}")
             foreach(entry IN LISTS entries)

@@ -72,6 +72,10 @@ struct ParamDef {
     int32_t blockRowCount = 0;
     ValueMap map = nullptr;
     const char* uniform = nullptr;  // the float uniform it feeds, mapped; a name from a uniform list
+    // The program stage (a bit of the key's stage set) the frame keeps while
+    // the mapped value is not `neutral`; -1: none.
+    int32_t stage = -1;
+    float neutral = 0.0f;
 
     // The value as the frame uses it.
     float mapped(float v) const { return map != nullptr ? map(v) : v; }

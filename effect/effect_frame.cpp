@@ -144,24 +144,18 @@ PrismwellEffect::FramePlan PrismwellEffect::planFrame(const FFGLTextureStruct& i
     p.color = hsvToRgb(*this, color);
     p.colorize = hsvToRgb(*this, colorize);
 
+    // Every stage with control rows is kept by them; these three depend on more than one value.
     uint32_t stages = 0;
+    for (size_t i = 0; i < kEffectParams.kRows; ++i) {
+        const ParamDef& row = kEffectParams.rows()[i];
+        if (row.stage >= 0 && mapped(static_cast<EffectParam>(i)) != row.neutral) stages |= 1u << row.stage;
+    }
     const auto keep = [&](Stage s, bool changes) {
         if (changes) stages |= 1u << toInt(s);
     };
-    keep(Stage::Invert, mapped(EffectParam::InvertRgb) > 0.5f);
-    keep(Stage::Exposure, mapped(EffectParam::Exposure) != 1.0f);
-    keep(Stage::Contrast, mapped(EffectParam::Contrast) != 1.0f);
-    keep(Stage::Darken, mapped(EffectParam::Darken) > 0.0f);
-    keep(Stage::Gamma, mapped(EffectParam::Gamma) != 1.0f);
-    keep(Stage::Gain, mapped(EffectParam::GainR) != 1.0f || mapped(EffectParam::GainG) != 1.0f ||
-                          mapped(EffectParam::GainB) != 1.0f);
-    keep(Stage::Temperature, mapped(EffectParam::Temperature) != 0.0f);
-    keep(Stage::Tint, mapped(EffectParam::Tint) != 0.0f);
-    keep(Stage::Saturation, mapped(EffectParam::Saturation) != 1.0f);
     keep(Stage::Hue, p.hue != 0.0f);
     keep(Stage::Colorize, p.colorizeMix > 0.0f);
     keep(Stage::Color, p.colorMix > 0.0f);
-    keep(Stage::Blackout, mapped(EffectParam::Blackout) != 0.0f);
     p.key.set(EffectKey::Stages, stages);
 
     const auto mode = choice<MapMode>(EffectParam::MapMode);

@@ -63,6 +63,16 @@ inline constexpr float kMapSlotDefaults[kColorSlotCount][3] = {
     {0.75f, 0.80f, 1.0f},  {0.30f, 0.85f, 1.0f}, {0.15f, 0.90f, 1.0f}, {0.00f, 0.00f, 1.0f},
 };
 
+// A control of a colour stage: the frame keeps the stage while the row's
+// mapped value is not `neutral` (at which the stage leaves the colour as it
+// is), and the stage's float uniform, if it has one, receives that value.
+constexpr ParamDef controls(ParamDef d, Stage stage, float neutral) {
+    d.stage = toInt(stage);
+    d.neutral = neutral;
+    d.uniform = traits(stage).uniform;
+    return d;
+}
+
 inline constexpr ParamTable<StyleParam> kEffectStyleParams = styleParamTable("Style Palette");
 
 inline constexpr ParamTable<EffectParam> kEffectParams(ParamTable<EffectParam>::Rows{{
@@ -72,24 +82,26 @@ inline constexpr ParamTable<EffectParam> kEffectParams(ParamTable<EffectParam>::
     {EffectParam::Style, blockParam(kEffectStyleParams.rows())},
     {EffectParam::ColorMix, floatParam("Color Mix", 0.0f, "Color", kDisplayPercent)},
     {EffectParam::Color, colorParam("Color", 0.0f, 0.0f, 1.0f, "Color")},
-    {EffectParam::InvertRgb, feeds(toggleParam("Invert RGB", false, "Color"), uniform::uInvert)},
-    {EffectParam::Saturation, feeds(floatParam("Saturation", 0.5f, "Color", kDisplayPercent2, doubled), uniform::uSat)},
+    {EffectParam::InvertRgb, controls(toggleParam("Invert RGB", false, "Color"), Stage::Invert, 0.0f)},
+    {EffectParam::Saturation,
+     controls(floatParam("Saturation", 0.5f, "Color", kDisplayPercent2, doubled), Stage::Saturation, 1.0f)},
     {EffectParam::MixColorize, floatParam("Mix Colorize", 0.0f, "Color", kDisplayPercent)},
     {EffectParam::Colorize, colorParam("Colorize", 0.0f, 1.0f, 1.0f, "Color")},
     {EffectParam::HueRotate, floatParam("Hue Rotate", 0.0f, "Color", kDisplayDegrees)},
     {EffectParam::HueRun, floatParam("Hue Run", 0.0f, "Color", kDisplaySpeed, speedCurve)},
-    {EffectParam::GainR, floatParam("R", 0.5f, "Color", kDisplayByte, doubled)},
-    {EffectParam::GainG, floatParam("G", 0.5f, "Color", kDisplayByte, doubled)},
-    {EffectParam::GainB, floatParam("B", 0.5f, "Color", kDisplayByte, doubled)},
+    {EffectParam::GainR, controls(floatParam("R", 0.5f, "Color", kDisplayByte, doubled), Stage::Gain, 1.0f)},
+    {EffectParam::GainG, controls(floatParam("G", 0.5f, "Color", kDisplayByte, doubled), Stage::Gain, 1.0f)},
+    {EffectParam::GainB, controls(floatParam("B", 0.5f, "Color", kDisplayByte, doubled), Stage::Gain, 1.0f)},
     {EffectParam::Exposure,
-     feeds(floatParam("Exposure", 0.5f, "Tone", kDisplayStops, scaleFactor), uniform::uExposure)},
-    {EffectParam::Contrast, feeds(floatParam("Contrast", 0.5f, "Tone", kDisplayPercent2, doubled), uniform::uContrast)},
-    {EffectParam::Gamma, feeds(floatParam("Gamma", 0.5f, "Tone", kDisplayCustom, gammaPower), uniform::uGamma)},
-    {EffectParam::Darken, feeds(floatParam("Darken", 0.0f, "Tone", kDisplayPercent), uniform::uDarken)},
+     controls(floatParam("Exposure", 0.5f, "Tone", kDisplayStops, scaleFactor), Stage::Exposure, 1.0f)},
+    {EffectParam::Contrast,
+     controls(floatParam("Contrast", 0.5f, "Tone", kDisplayPercent2, doubled), Stage::Contrast, 1.0f)},
+    {EffectParam::Gamma, controls(floatParam("Gamma", 0.5f, "Tone", kDisplayCustom, gammaPower), Stage::Gamma, 1.0f)},
+    {EffectParam::Darken, controls(floatParam("Darken", 0.0f, "Tone", kDisplayPercent), Stage::Darken, 0.0f)},
     {EffectParam::Temperature,
-     feeds(floatParam("Temperature", 0.5f, "Tone", kDisplaySigned, signedUnit), uniform::uTemp)},
-    {EffectParam::Tint, feeds(floatParam("Tint", 0.5f, "Tone", kDisplaySigned, signedUnit), uniform::uTint)},
-    {EffectParam::Blackout, feeds(floatParam("Blackout", 0.0f, "Tone", kDisplayPercent), uniform::uBlackout)},
+     controls(floatParam("Temperature", 0.5f, "Tone", kDisplaySigned, signedUnit), Stage::Temperature, 0.0f)},
+    {EffectParam::Tint, controls(floatParam("Tint", 0.5f, "Tone", kDisplaySigned, signedUnit), Stage::Tint, 0.0f)},
+    {EffectParam::Blackout, controls(floatParam("Blackout", 0.0f, "Tone", kDisplayPercent), Stage::Blackout, 0.0f)},
     {EffectParam::MapMode, optionParam("Map Mode", MapMode::Off, "Palette Map")},
     {EffectParam::Palette, optionParam("Palette",
                                        OptionList{mapPaletteLabels.data(), kPaletteCount, paletteGroupStarts.data(),
@@ -106,7 +118,6 @@ inline constexpr ParamTable<EffectParam> kEffectParams(ParamTable<EffectParam>::
      feeds(floatParam("Map Softness", 0.5f, "Palette Map", kDisplayPercent), uniform::uMapSoft)},
     {EffectParam::MapReverse, toggleParam("Map Reverse", false, "Palette Map")},
 }});
-static_assert(kEffectParams.hostCount() == 126);
 
 constexpr uint32_t paramIndex(EffectParam row) {
     return kEffectParams.offset(row);

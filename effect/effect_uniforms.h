@@ -1,6 +1,7 @@
 // The uniforms of the effect's main section (X(glslType, name, arraySize));
-// the shader declares them from this list. What a program is specialised for
-// is its key (effect_program.h).
+// the shader declares them from this list. A colour stage's one float control
+// names its uniform with the stage (PW_ENUM_STAGE); what a program is
+// specialised for is its key (effect_program.h).
 #pragma once
 
 #include "core/uniform_list.h"
@@ -9,15 +10,7 @@
 #define PW_UNIFORMS_EFFECT(X)   \
     X(vec2, uMaxUV, 1)          \
     X(vec2, uRes, 1)            \
-    X(float, uInvert, 1)        \
-    X(float, uExposure, 1)      \
-    X(float, uContrast, 1)      \
-    X(float, uDarken, 1)        \
-    X(float, uGamma, 1)         \
     X(vec3, uGain, 1)           \
-    X(float, uTemp, 1)          \
-    X(float, uTint, 1)          \
-    X(float, uSat, 1)           \
     X(mat3, uHueM, 1)           \
     X(float, uColorizeMix, 1)   \
     X(vec3, uColorize, 1)       \
@@ -29,7 +22,6 @@
     X(float, uMapPhase, 1)      \
     X(vec2, uMapDir, 1)         \
     X(float, uMapSoft, 1)       \
-    X(float, uBlackout, 1)      \
     X(float, uSrcMix, 1)
 // clang-format on
 

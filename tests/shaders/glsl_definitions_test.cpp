@@ -88,14 +88,18 @@ struct Uniform {
 #define PW_TEST_UNIFORM(type, name, size) Uniform{#type, #name, size},
 // A key field's uniform is the generic program's int.
 #define PW_TEST_KEY_UNIFORM(name, uniform, domain) Uniform{"int", #uniform, 1},
-constexpr Uniform kListed[] = {PW_UNIFORMS_STYLE(PW_TEST_UNIFORM) PW_UNIFORMS_EFFECT(PW_TEST_UNIFORM)
-                                   PW_KEY_STYLE(PW_TEST_KEY_UNIFORM) PW_KEY_EFFECT(PW_TEST_KEY_UNIFORM)};
+// A stage's uniform is the float its control rows feed; null where it has none.
+#define PW_TEST_STAGE_UNIFORM(name, label, uniform) Uniform{"float", uniform, 1},
+constexpr Uniform kListed[] = {PW_UNIFORMS_STYLE(PW_TEST_UNIFORM) PW_UNIFORMS_EFFECT(PW_TEST_UNIFORM) PW_KEY_STYLE(
+    PW_TEST_KEY_UNIFORM) PW_KEY_EFFECT(PW_TEST_KEY_UNIFORM) PW_ENUM_STAGE(PW_TEST_STAGE_UNIFORM)};
 #undef PW_TEST_UNIFORM
 #undef PW_TEST_KEY_UNIFORM
+#undef PW_TEST_STAGE_UNIFORM
 
 TEST(GlslDefinitions, EveryListedUniformIsDeclaredOnceWithItsTypeAndSize) {
     const std::string text = kProbeFragmentGlsl;
     for (const Uniform& u : kListed) {
+        if (u.name == nullptr) continue;
         std::string declaration = std::string("uniform ") + u.type + " " + u.name;
         if (u.size > 1) declaration += "[" + std::to_string(u.size) + "]";
         EXPECT_EQ(occurrences(text, declaration + ";"), 1u) << declaration;
