@@ -90,10 +90,17 @@ TEST_F(DispatchTest, OutOfRangeIndicesFail) {
 }
 
 TEST_F(DispatchTest, GlobalQueriesAnswerAsDocumented) {
-    float lo = -1, hi = -1;
-    EXPECT_EQ(module->range(*module->indexOf("Level"), lo, hi), ffgl::kSuccess);
-    EXPECT_EQ(lo, 0.0f);
-    EXPECT_EQ(hi, 1.0f);
+    // An option's range ends at its last index, not its count; others span 0 to 1.
+    const struct {
+        const char* name;
+        float hi;
+    } ranges[] = {{"Level", 1.0f}, {"Choice", 3.0f}};
+    for (const auto& r : ranges) {
+        float lo = -1, hi = -1;
+        EXPECT_EQ(module->range(*module->indexOf(r.name), lo, hi), ffgl::kSuccess) << r.name;
+        EXPECT_EQ(lo, 0.0f) << r.name;
+        EXPECT_EQ(hi, r.hi) << r.name;
+    }
     EXPECT_EQ(module->parameterUsage(0), 0u);
     EXPECT_EQ(call(ffgl::kGetShortName, mixedFromUInt(0)).PointerValue, nullptr);
     EXPECT_EQ(call(ffgl::kGetNumFileParameterExtensions, mixedFromUInt(0)).UIntValue, 0u);

@@ -78,8 +78,19 @@ TEST_F(ShownValues, HostValuesAndLabels) {
     };
     // A plain number from 0 to 1 is the host value; host: says so for any.
     const Case cases[] = {
-        {"Speed=0.25", 0.25f},  {"Speed=host:0.25", 0.25f},  {"Count=1", 1.0f},       {"Count=host:0", 0.0f},
-        {"Style=radial", 3.0f}, {"BPM Sync=1/2 beat", 6.0f}, {"Style=7 COLOR", 6.0f}, {"Softness=0.5", 0.5f},
+        {"Speed=0.25", 0.25f},
+        {"Speed=host:0.25", 0.25f},
+        {"Count=1", 1.0f},
+        {"Count=host:0", 0.0f},
+        {"Style=radial", 3.0f},
+        {"BPM Sync=1/2 beat", 6.0f},
+        {"Style=7 COLOR", 6.0f},
+        {"Softness=0.5", 0.5f},
+        // Both ends of the host range are host values.
+        {"Speed=1", 1.0f},
+        {"Speed=host:1", 1.0f},
+        {"Speed=0", 0.0f},
+        {"Softness=host:0", 0.0f},
     };
     const auto source = load(pwtest::sourceModulePath());
     for (const Case& c : cases) {

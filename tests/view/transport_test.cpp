@@ -61,6 +61,7 @@ TEST(ViewTransport, TapTempo) {
         {"a long pause starts a new count", {0.0, 0.5, 5.0, 5.6}, 100.0},
         {"only the last five taps count", {0.0, 1.0, 1.5, 2.0, 2.5, 3.0}, 120.0},
         {"slow taps just inside the gap", {0.0, 1.9}, 31.578947368421055},
+        {"taps exactly the gap apart still count", {0.0, Transport::kTapGap}, 60.0 / Transport::kTapGap},
         {"held to the fastest tempo", {0.0, 0.01}, Transport::kMaxBpm},
     };
     for (const Case& c : cases) {

@@ -63,6 +63,7 @@ TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
         {"a parameter the source lacks, on its tab", {}, {}, then({"set Apply=Hue"}), "Apply", 6},
         {"a parameter the effect lacks, on its tab", {}, {}, then({"tab effect", "set Link=B"}), "Link", 7},
         {"a bad frame count", {}, {}, then({"frames many"}), "many", 6},
+        {"a tempo just above the fastest", {}, {}, then({"bpm 999.5"}), "999.5", 6},
         {"an unknown preview", {}, {}, then({"show all"}), "all", 6},
         {"an unknown input", {}, {}, then({"input camera"}), "camera", 6},
         {"a save without a file", {}, {}, then({"screenshot"}), "", 6},
