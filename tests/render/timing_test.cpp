@@ -64,10 +64,10 @@ TEST(RenderTiming, RangesIncludeTheirEnds) {
         bool accepted;
     };
     const Case cases[] = {
-        {1000.0, 120.0, 0.0, 1, true},       {1000.5, 120.0, 0.0, 1, false}, {0.0, 120.0, 0.0, 1, false},
-        {60.0, 999.9, 0.0, 1, true},         {60.0, 1000.0, 0.0, 1, false},  {60.0, 1.0, 0.0, 1, false},
-        {60.0, 120.0, 86400.0, 1, true},     {60.0, 120.0, 86400.5, 1, false}, {60.0, 120.0, -0.1, 1, false},
-        {60.0, 120.0, 0.0, 1000000, true},   {60.0, 120.0, 0.0, 1000001, false}, {60.0, 120.0, 0.0, 0, false},
+        {1000.0, 120.0, 0.0, 1, true},     {1000.5, 120.0, 0.0, 1, false},     {0.0, 120.0, 0.0, 1, false},
+        {60.0, 999.9, 0.0, 1, true},       {60.0, 1000.0, 0.0, 1, false},      {60.0, 1.0, 0.0, 1, false},
+        {60.0, 120.0, 86400.0, 1, true},   {60.0, 120.0, 86400.5, 1, false},   {60.0, 120.0, -0.1, 1, false},
+        {60.0, 120.0, 0.0, 1000000, true}, {60.0, 120.0, 0.0, 1000001, false}, {60.0, 120.0, 0.0, 0, false},
     };
     for (const Case& c : cases) {
         bool accepted = true;
@@ -76,8 +76,8 @@ TEST(RenderTiming, RangesIncludeTheirEnds) {
         } catch (const pw::render::CommandError&) {
             accepted = false;
         }
-        EXPECT_EQ(accepted, c.accepted) << c.fps << " fps, " << c.bpm << " BPM, --time " << c.time << ", "
-                                        << c.frames << " frames";
+        EXPECT_EQ(accepted, c.accepted) << c.fps << " fps, " << c.bpm << " BPM, --time " << c.time << ", " << c.frames
+                                        << " frames";
     }
 }
 
