@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "apps/common/colour_params.h"
 #include "apps/common/command_error.h"
@@ -91,7 +92,7 @@ constexpr Description kSlotFamilies[] = {
 };
 
 bool forPlugin(const Description& d, Plugin plugin) {
-    return d.plugin == nullptr || pluginName(plugin) == d.plugin;
+    return d.plugin == nullptr || std::string_view(pluginName(plugin)) == d.plugin;
 }
 
 std::string describe(const host::Module& module, Plugin plugin, const host::ParamInfo& p) {
