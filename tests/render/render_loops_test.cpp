@@ -15,10 +15,10 @@ using pwtest::runRender;
 using pwtest::ScratchDir;
 
 std::string probe(const std::string& file) {
-    const pwtest::CommandResult run =
-        pwtest::runProgram("/usr/bin/ffprobe",
-                           {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                            "stream=codec_name,width,height,nb_read_frames,pix_fmt", "-of", "csv=p=0", "file:" + file});
+    const pwtest::CommandResult run = pwtest::runProgram(
+        "/usr/bin/ffprobe",
+        {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+         "stream=codec_name,codec_tag_string,width,height,nb_read_frames,pix_fmt", "-of", "csv=p=0", "file:" + file});
     return run.out;
 }
 
@@ -48,16 +48,16 @@ TEST(RenderLoops, MovCodecsKeepSizeFramesAndAlpha) {
         const char* codec;  // "" for the default
         const char* plugin;
         const char* size;
-        const char* probe;  // ffprobe's codec,width,height,pix_fmt,frames
+        const char* probe;  // ffprobe's codec,tag (the texture or profile),width,height,pix_fmt,frames
         bool alpha;         // the effect's test card has a transparent corner
     };
     const Case cases[] = {
-        {"", "source", "64x36", "hap,64,36,rgb0,12", false},
-        {"hap", "source", "64x36", "hap,64,36,rgb0,12", false},
-        {"hap-alpha", "effect", "64x36", "hap,64,36,rgba,12", true},
-        {"hap-q", "source", "32x16", "hap,32,16,rgb0,12", false},
-        {"prores", "source", "63x35", "prores,63,35,yuv422p10le,12", false},
-        {"prores-4444", "effect", "64x36", "prores,64,36,yuva444p12le,12", true},
+        {"", "source", "64x36", "hap,Hap1,64,36,rgb0,12", false},
+        {"hap", "source", "64x36", "hap,Hap1,64,36,rgb0,12", false},
+        {"hap-alpha", "effect", "64x36", "hap,Hap5,64,36,rgba,12", true},
+        {"hap-q", "source", "32x16", "hap,HapY,32,16,rgb0,12", false},
+        {"prores", "source", "63x35", "prores,apch,63,35,yuv422p10le,12", false},  // 422 HQ
+        {"prores-4444", "effect", "64x36", "prores,ap4h,64,36,yuva444p12le,12", true},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -84,9 +84,13 @@ TEST(RenderLoops, TheFrameAfterTheLastIsTheFirst) {
     // comes round after 8: BPM Sync 1/2 Beat makes that one bar (2 s at 120 BPM).
     struct Case {
         const char* codec;
-        double error;  // the codec's mean error on this picture, of 255
+        double error;       // the codec's mean error on this picture, of 255
+        const char* probe;  // as above, for 48 frames of 64x32
     };
-    const Case cases[] = {{"hap", 4.0}, {"hap-q", 3.0}, {"prores", 1.5}, {"prores-4444", 1.5}};
+    const Case cases[] = {{"hap", 4.0, "hap,Hap1,64,32,rgb0,48"},
+                          {"hap-q", 3.0, "hap,HapY,64,32,rgb0,48"},
+                          {"prores", 1.5, "prores,apch,64,32,yuv422p10le,48"},
+                          {"prores-4444", 1.5, "prores,ap4h,64,32,yuva444p12le,48"}};
     const std::vector<std::string> style = {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1/2 Beat",
                                             "--bpm",  "120",   "--fps",          "24",    "--size",
                                             "64x32"};
@@ -106,12 +110,7 @@ TEST(RenderLoops, TheFrameAfterTheLastIsTheFirst) {
         const pwtest::CommandResult run = runRender(args);
         ASSERT_EQ(run.exitCode, 0) << c.codec << "\n" << run.err;
         EXPECT_EQ(run.err.find("no seamless loop"), std::string::npos) << run.err;
-        EXPECT_EQ(probe(clip), std::string(c.codec[0] == 'h' ? "hap,64,32," : "prores,64,32,") +
-                                   (c.codec == std::string("hap")      ? "rgb0"
-                                    : c.codec == std::string("hap-q")  ? "rgb0"
-                                    : c.codec == std::string("prores") ? "yuv422p10le"
-                                                                       : "yuva444p12le") +
-                                   ",48\n");
+        EXPECT_EQ(probe(clip), std::string(c.probe) + "\n") << c.codec;
         const pwtest::Picture first = decodedFrame(clip, 0, dir / (std::string(c.codec) + "-first.png"));
         EXPECT_LE(meanDifference(first, afterLoop), c.error) << c.codec << ": the loop jumps";
         // The comparison tells frames apart: half a bar on, the ramp has moved.
