@@ -294,6 +294,7 @@ TEST_F(SevenColorTest, ModesShowTheirColourAndBrightnessAtKnownPhases) {
         {"fade", 3, 1.25f, 70, 10, fixed(mix(kPal[1], kPal[2], 0.15625f))},
         {"fade wraps", 3, 6.5f, 70, 10, fixed(mix(kPal[6], kPal[0], 0.5f))},
         {"strobe lit", 4, 3.05f, 70, 10, fixed(kPal[3])},
+        {"strobe end of flash", 4, 3.075f, 70, 10, fixed(kPal[3])},  // the flash lasts 0.08 of a step
         {"strobe dark", 4, 3.1f, 70, 10, fixed(kBlack)},
         {"strobe long duty", 4, 3.6f, 70, 10, fixed(kPal[3]), 0, 1},
         {"strobe after duty", 4, 3.7f, 70, 10, fixed(kBlack), 0, 1},
@@ -349,6 +350,37 @@ TEST_F(SevenColorTest, ModesShowTheirColourAndBrightnessAtKnownPhases) {
         const Vec2 uv = image.uv(c.x, c.y);
         const Vec3 want = c.want(uv.x, {(uv.x - 0.5f) * u.aspect(), uv.y - 0.5f});
         EXPECT_TRUE(near(image.at(c.x, c.y), want, kTolerance));
+    }
+}
+
+TEST_F(SevenColorTest, WholeStripModesKeepTheirLedCells) {
+    // Jump, Fade, Strobe and Breath light the whole strip in one colour, yet
+    // with LED Pixels on the full frame each of the 7 cells still shows dark edges.
+    struct Case {
+        const char* name;
+        int32_t mode;
+        float t;
+        Vec3 colour;
+    };
+    const Case cases[] = {
+        {"jump", 2, 2.3f, kPal[2]},
+        {"fade", 3, 1.25f, mix(kPal[1], kPal[2], 0.15625f)},
+        {"strobe", 4, 3.05f, kPal[3]},
+        {"breath", 8, 4.5f, kPal[4]},
+    };
+    u.sRes = {140, 20};
+    u.aim(0.0f);
+    u.pixels = 7.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        u.mode = c.mode;
+        u.t = c.t;
+        const Image image = probe->renderStyle(u);
+        for (int x = 0; x < 140; ++x) {
+            const float fs = fract(image.uv(x, 10).x * 7.0f);
+            const float led = 1.0f - smoothstep(0.38f, 0.5f, std::fabs(fs - 0.5f));
+            ASSERT_TRUE(near(image.at(x, 10), c.colour * led, kTolerance)) << "x " << x;
+        }
     }
 }
 
