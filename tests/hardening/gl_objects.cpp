@@ -21,6 +21,13 @@ GlObjects countGlObjects() {
     return o;
 }
 
+std::set<unsigned> programNames() {
+    std::set<unsigned> names;
+    for (GLuint name = 1; name <= kScannedNames; ++name)
+        if (glIsProgram(name) == GL_TRUE) names.insert(name);
+    return names;
+}
+
 std::ostream& operator<<(std::ostream& out, const GlObjects& o) {
     return out << o.programs << " programs, " << o.shaders << " shaders, " << o.vertexArrays << " vertex arrays, "
                << o.buffers << " buffers";

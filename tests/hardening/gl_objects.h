@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ostream>
+#include <set>
 
 namespace pwtest {
 
@@ -22,6 +23,10 @@ struct GlObjects {
 
 // Counts the objects on the current context.
 GlObjects countGlObjects();
+
+// The names of the programs on the current context, in order. A program built
+// again has a new name.
+std::set<unsigned> programNames();
 
 std::ostream& operator<<(std::ostream& out, const GlObjects& objects);
 

@@ -271,6 +271,44 @@ TEST_F(ProgramCacheOnAContext, AChangeBuildsOneProgramAndTheCacheStaysBounded) {
     EXPECT_EQ(programs(), before) << "steady frames build nothing";
 }
 
+TEST_F(ProgramCacheOnAContext, AFullCacheMakesRoomByTheProgramLeastRecentlyDrawn) {
+    // Radial is built first and drawn steadily for a frame after the first
+    // 7 Color program, so the first 7 Color program is the older of the two
+    // once both are left: the first to go when the cache is full.
+    auto steady = make(source, {{"Style", "Radial"}, {"Speed", 0.0f}}, false);
+    auto roving = make(source, {{"Style", "7 Color"}, {"Mode", "Run"}, {"Layout", "Strip H"}}, false);
+    double t = 1.0;
+    frame(*steady, t);
+    frame(*roving, t);
+    frame(*steady, t += kFrame);
+    apply(*steady, {{"Style", "Angular"}});
+    frame(*steady, t += kFrame);
+
+    // The roving instance moves through new programs until one has had to go.
+    std::vector<Settings> looks;
+    for (const char* layout : {"Strip V", "Border", "Circle"})
+        for (const char* mode : {"Run", "Wave", "Chase", "Rings", "Spin", "Segments", "Twinkle", "Fill"})
+            looks.push_back({{"Mode", mode}, {"Layout", layout}});
+    const int full = 1 + pw::kSpecialisedPrograms;
+    size_t next = 0;
+    while (programs() < full) {
+        ASSERT_LT(next, looks.size());
+        apply(*roving, looks[next++]);
+        frame(*roving, t += kFrame);
+    }
+    apply(*roving, looks[next++]);
+    frame(*roving, t += kFrame);
+    ASSERT_EQ(programs(), full);
+
+    // Both the previous look and Radial are still kept: going back builds nothing.
+    const std::set<unsigned> kept = pwtest::programNames();
+    apply(*roving, looks[next - 2]);
+    frame(*roving, t += kFrame);
+    apply(*steady, {{"Style", "Radial"}});
+    frame(*steady, t += kFrame);
+    EXPECT_EQ(pwtest::programNames(), kept);
+}
+
 TEST_F(ProgramCacheOnAContext, InstancesDrawingDifferentProgramsAtOnceAreNeverLeftWithTheGenericOne) {
     std::vector<std::unique_ptr<Instance>> instances;
     // The modes whose colours move along the strip: each mode and layout has a program of its own.

@@ -91,6 +91,7 @@ TEST(BlurSampleCount, WorkedCases) {
         {"Gradient of one colour", 2, 1.0f, 0.0f, 0.9f, 1, 1},
         // Radial: a quarter of 1101 px per unit of step at Count 1.
         {"Radial, hard rings, slow", 3, 1.0f, 0.0f, 0.01f, 2},  // 2.75 px over 1.5
+        {"Radial, hard rings", 3, 1.0f, 0.0f, 0.02f, 4},        // 5.5 px over 1.5 (3.8 on a square frame)
         {"Radial, soft rings", 3, 4.0f, 0.05f, 0.3f, 5, 4},     // 20.7 px over 4.6
         {"Radial of one colour", 3, 1.0f, 0.0f, 0.9f, 1, 1},
         // Angular: 865 px of the corner circle per unit of step.
