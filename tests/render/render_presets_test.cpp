@@ -152,6 +152,25 @@ TEST(RenderPresets, ASavedPresetRendersTheSamePicture) {
     }
 }
 
+TEST(RenderPresets, HandWrittenSwitchesMayBeJsonBooleans) {
+    struct Case {
+        const char* preset;
+        const char* saved;  // what the render then saves: defaults are left out
+    };
+    const Case cases[] = {
+        {R"({"Reverse": true})", "{\n  \"source\": {\n    \"Reverse\": \"on\"\n  }\n}\n"},
+        {R"({"Reverse": false})", "{\n  \"source\": {}\n}\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        writeText(dir / "look.json", c.preset);
+        const pwtest::CommandResult run = runRender({"source", "--size", "16x16", "--preset", dir / "look.json",
+                                                     "--save-preset", dir / "saved.json", "--out", dir / "still.png"});
+        ASSERT_EQ(run.exitCode, 0) << c.preset << "\n" << run.err;
+        EXPECT_EQ(readText(dir / "saved.json"), c.saved) << c.preset;
+    }
+}
+
 TEST(RenderPresets, SetWinsOverThePreset) {
     ScratchDir dir;
     writeText(dir / "look.json", R"({"Style": "Solid", "Palette": "Fire"})");
