@@ -163,6 +163,43 @@ TEST(RenderLoops, SettingsThatCannotLoopSaySoAndLoopRefusesThem) {
     }
 }
 
+TEST(RenderLoops, ASeamOfUpToTwoLevelsStillLoops) {
+    // A Gradient between two close greys at 1 Bar comes round after 8 bars;
+    // after one bar its frame differs from the first by a few levels only.
+    struct Case {
+        const char* colour;
+        int seam;  // the largest difference after one bar, of 255
+    };
+    const Case cases[] = {{"#888888", 2}, {"#8A8A8A", 3}};
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        const pwtest::CommandResult run = runRender({"source",
+                                                     "--size",
+                                                     "64x36",
+                                                     "--set",
+                                                     "Style=Gradient",
+                                                     "--set",
+                                                     "Palette=Custom (own colors)",
+                                                     "--set",
+                                                     "Color Count=2",
+                                                     "--set",
+                                                     "Color A=#808080",
+                                                     "--set",
+                                                     std::string("Color B=") + c.colour,
+                                                     "--set",
+                                                     "BPM Sync=1 Bar",
+                                                     "--bars",
+                                                     "1",
+                                                     "--loop",
+                                                     "--out",
+                                                     dir / "frames/"});
+        const bool loops = c.seam <= 2;
+        EXPECT_EQ(run.exitCode, loops ? 0 : 2) << c.colour << "\n" << run.err;
+        const std::string note = "differs from the first by up to " + std::to_string(c.seam) + "/255";
+        EXPECT_EQ(run.err.find(note) != std::string::npos, !loops) << c.colour << ": message was\n" << run.err;
+    }
+}
+
 TEST(RenderLoops, TheNoteNamesTheFewestBarsThatComeRound) {
     struct Case {
         const char* what;
