@@ -22,7 +22,7 @@ struct Shown {
 struct ControlsCase {
     const char* what;
     const char* plugin;
-    std::vector<std::string> settings;  // script lines before the first frame
+    std::vector<std::string> settings;  // script lines before the frame the panel shows
     std::vector<Shown> shown;
     std::vector<const char*> hidden;
 };
@@ -45,6 +45,16 @@ TEST(ViewPanel, ListsTheControlsThePluginShows) {
           {"Link", "option"}},
          {"Mode", "Layout", "Colors", "Angle", "Spin", "Direction", "Bands", "Strip Pos", "Color A_Sat", "Color A_Bri",
           "Color A_Alpha"}},
+        {"Radial after 7 Color, changed while running",
+         "source",
+         {"set source Style=7 Color", "frames 1", "set source Style=Radial"},
+         {{"Palette", "option"},
+          {"Color A", "colour"},
+          {"Scale", "slider"},
+          {"Count", "slider"},
+          {"Center X", "slider"},
+          {"Softness", "slider"}},
+         {"Mode", "Layout", "Colors", "Bands", "Strip Pos"}},
         {"7 Color",
          "source",
          {"set source Style=7 Color"},
