@@ -98,10 +98,11 @@ TEST(ViewPanel, ListsTheControlsThePluginShows) {
 
 TEST(ViewPanel, ControlValuesFollowTheSettings) {
     ScratchDir dir;
-    const CommandResult view = runViewScript(dir, "values",
-                                             {"set source Style=Radial", "frames 1", "panel " + dir / "before.json",
-                                              "set source Palette=Fire", "frames 1", "panel " + dir / "after.json"},
-                                             {"--size", "160x90"});
+    const CommandResult view =
+        runViewScript(dir, "values",
+                      {"set source Style=Radial", "frames 1", "panel " + dir / "before.json", "set source Palette=Fire",
+                       "set source Speed=0.8", "frames 1", "panel " + dir / "after.json"},
+                      {"--size", "160x90"});
     ASSERT_EQ(view.exitCode, 0) << view.err;
     const json before = readJson(dir / "before.json"), after = readJson(dir / "after.json");
 
@@ -111,6 +112,12 @@ TEST(ViewPanel, ControlValuesFollowTheSettings) {
     const json* palette = findControl(after, "source", "Palette");
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->value("value", json()), "Fire");
+    // A value text is read again after a change made while running.
+    for (const auto& [panel, text] : {std::pair{&before, "x1.00"}, {&after, "x6.03"}}) {
+        const json* speed = findControl(*panel, "source", "Speed");
+        ASSERT_NE(speed, nullptr);
+        EXPECT_EQ(speed->value("text", ""), text);
+    }
 
     // Color A follows the palette while Color Count is Auto.
     const json* colourBefore = findControl(before, "source", "Color A");
