@@ -10,7 +10,8 @@
 #     --no-baseline   skip the first run of the whole suite on the clean copy
 #     --check         only check that every fault applies to the working tree
 #
-# Export the ccache settings of your builds first so the copy reuses them.
+# With ccache installed, export the ccache settings of your builds first so
+# the copy reuses them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -28,7 +29,9 @@ while (($#)); do
         *) echo "usage: scripts/mutate.sh [--filter REGEX] [--no-baseline] [--check]" >&2; exit 2 ;;
     esac
 done
-export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+if [[ -z ${CMAKE_CXX_COMPILER_LAUNCHER:-} ]] && command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 
 # ---- the catalogue ----
 descs=() files=() finds=() replaces=() regexes=()
