@@ -125,12 +125,16 @@ std::vector<host::ParamChange> Preset::settings(Plugin plugin, SettingsParser& p
     const std::string flag = "--preset " + path_ + " (" + pluginName(plugin) + ")";
     std::vector<host::ParamChange> out;
     for (const Entry& e : section->second) {
-        const std::string setting = e.name + "=" + e.value;
-        // Checked on the double: a float would round 1.0000001 into range.
-        const host::ParamInfo* p = module.findParam(e.name);
-        if (e.number && p != nullptr && takesNumber(*p) && !(*e.number >= 0.0 && *e.number <= 1.0)) {
-            throw usageError(flag + " " + quoted(e.name) + ": " + quoted(p->name) +
-                             " takes a number from 0 to 1, not " + doubleText(*e.number) + ".");
+        std::string setting = e.name + "=" + e.value;
+        // A number is the host value, as --save-preset writes it; a string is as --set reads it.
+        const host::ParamInfo* p = findParam(module, e.name);
+        if (e.number && p != nullptr && takesNumber(*p)) {
+            // Checked on the double: a float would round 1.0000001 into range.
+            if (!(*e.number >= 0.0 && *e.number <= 1.0)) {
+                throw usageError(flag + " " + quoted(e.name) + ": " + quoted(p->name) +
+                                 " takes a number from 0 to 1, not " + doubleText(*e.number) + ".");
+            }
+            setting = e.name + "=host:" + e.value;
         }
         for (host::ParamChange& c : parser.parse({setting}, flag)) out.push_back(std::move(c));
     }

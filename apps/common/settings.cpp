@@ -13,29 +13,10 @@
 
 #include "apps/common/colour_params.h"
 #include "apps/common/command_error.h"
+#include "apps/common/names.h"
 
 namespace pw::render {
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 std::string quoted(const std::string& s) {
     return "\"" + s + "\"";
@@ -68,7 +49,7 @@ std::optional<float> parseUnit(const std::string& text) {
 }
 
 std::optional<float> parseSwitch(const std::string& text) {
-    const std::string t = lower(text);
+    const std::string t = lowerCase(text);
     if (t == "on" || t == "1" || t == "true") return 1.0f;
     if (t == "off" || t == "0" || t == "false") return 0.0f;
     return std::nullopt;
@@ -117,18 +98,6 @@ void addColour(const host::Module& module, const host::ParamInfo& hue, Hsv c, st
     }
 }
 
-// The element a label names: exactly, else in any case when only one matches so.
-std::optional<size_t> optionElement(const host::ParamInfo& p, const std::string& label) {
-    if (const std::optional<size_t> e = p.findElement(label)) return e;
-    std::optional<size_t> found;
-    for (size_t i = 0; i < p.elements.size(); ++i) {
-        if (lower(p.elements[i].label) != lower(label)) continue;
-        if (found) return std::nullopt;
-        found = i;
-    }
-    return found;
-}
-
 void apply(host::Instance& instance, const host::ParamChange& c) {
     if (const float* v = std::get_if<float>(&c.value)) {
         instance.setFloat(c.index, *v);
@@ -145,12 +114,6 @@ std::vector<std::string> labelsOf(const host::ParamInfo& p) {
     return labels;
 }
 
-// A plain number (digits and a point) could be a host value or a shown one:
-// from 0 to 1 it is the host value, as it always was.
-bool plainNumber(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos;
-}
-
 // A value text cut into what comes before its number, the number, and what
 // follows, spaces dropped and in lower case: "x2.00" is x, 2, "".
 struct ShownText {
@@ -163,7 +126,7 @@ struct ShownText {
 ShownText splitShown(const std::string& text) {
     auto squeeze = [](const std::string& part) {
         std::string out;
-        for (char c : lower(part)) {
+        for (char c : lowerCase(part)) {
             if (c != ' ') out += c;
         }
         return out;
@@ -189,13 +152,24 @@ double rank(const ShownText& t) {
     return t.sign == '-' ? -side : t.sign == '+' ? side : 0.0;
 }
 
-// What was typed reads as the text: the same number, and the same words
-// around it where any were typed ("x2" and "2" read as "x2.00").
+// What was typed reads as the text: the same number, with the same sign
+// and words around it where any were typed ("x2" and "2" read as "x2.00",
+// "0" as "-0", "+0" and "Off").
 bool readsAs(const ShownText& typed, const ShownText& text) {
     if (!typed.number) return !text.number && typed.before == text.before;
-    return text.number && *typed.number == *text.number && (typed.before.empty() || typed.before == text.before) &&
-           (typed.after.empty() || typed.after == text.after);
+    if (!text.number) return *typed.number == 0.0 && typed.sign == 0 && typed.before.empty() && typed.after.empty();
+    return *typed.number == *text.number && (typed.sign == 0 || text.sign == 0 || typed.sign == text.sign) &&
+           (typed.before.empty() || typed.before == text.before) && (typed.after.empty() || typed.after == text.after);
 }
+
+float bitsValue(uint32_t bits) {
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// 1.0f: from 0 up, the floats' bit patterns order as their values do.
+constexpr uint32_t kOneBits = 0x3F800000u;
 
 }  // namespace
 
@@ -225,22 +199,6 @@ std::optional<std::string> hexColour(float hue, float saturation, float brightne
     return std::string(text);
 }
 
-std::vector<std::string> closeMatches(const std::string& typed, const std::vector<std::string>& candidates) {
-    const std::string t = lower(typed);
-    std::vector<std::pair<size_t, std::string>> scored;
-    for (const std::string& c : candidates) {
-        const std::string l = lower(c);
-        const size_t d = editDistance(t, l);
-        const bool contains = !t.empty() && (l.find(t) != std::string::npos || t.find(l) != std::string::npos);
-        if (d <= std::max<size_t>(2, t.size() / 3) || contains)
-            scored.emplace_back(contains ? std::min<size_t>(d, 1) : d, c);
-    }
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::string> out;
-    for (size_t i = 0; i < scored.size() && i < 5; ++i) out.push_back(scored[i].second);
-    return out;
-}
-
 SettingsParser::SettingsParser(std::shared_ptr<host::Module> module, std::vector<host::ParamChange> made)
     : module_(std::move(module)), made_(std::move(made)) {}
 SettingsParser::~SettingsParser() = default;
@@ -268,107 +226,130 @@ std::string SettingsParser::textAt(uint32_t index, float value) {
 float SettingsParser::shownValue(const host::ParamInfo& p, const std::string& typed, const std::string& where) {
     const ShownText want = splitShown(typed);
     const std::string low = textAt(p.index, 0.0f), high = textAt(p.index, 1.0f);
-    const bool rising = rank(splitShown(low)) <= rank(splitShown(high));
-    const double target = rank(want);
-    const double least = std::min(rank(splitShown(low)), rank(splitShown(high)));
-    const double most = std::max(rank(splitShown(low)), rank(splitShown(high)));
-    const std::string range = where + quoted(p.name) +
-                              " takes a number from 0 to 1 (host:0.25), or a value as it is shown, from " +
-                              quoted(low) + " to " + quoted(high) + ", not " + quoted(typed) + ".";
-    if (!(target >= least && target <= most)) throw usageError(range);
-    // The lowest host value whose text has come as far as the one typed:
-    // bisection over the floats' bit patterns, which order 0..1 as the values do.
-    auto bitsValue = [](uint32_t bits) {
-        float v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
+    const double lowRank = rank(splitShown(low)), highRank = rank(splitShown(high));
+    // Ranks taken the way the texts run, so that they grow with the host value.
+    const double sense = lowRank <= highRank ? 1.0 : -1.0;
+    const double target = sense * rank(want);
+    const std::string range = where + quoted(p.name) + " takes a value as it is shown, from " + quoted(low) + " to " +
+                              quoted(high) + " (or a host value, host:0.25), not " + quoted(typed) + ".";
+    if (!(target >= sense * lowRank && target <= sense * highRank)) throw usageError(range);
+
+    // Where the text at a host value sits against the one typed: before it (-1), reading so (0) or past it (1).
+    auto place = [&](uint32_t bits) {
+        const ShownText text = splitShown(textAt(p.index, bitsValue(bits)));
+        if (readsAs(want, text)) return 0;
+        return sense * rank(text) < target ? -1 : 1;
     };
-    auto reached = [&](uint32_t bits) {
-        const double r = rank(splitShown(textAt(p.index, bitsValue(bits))));
-        return rising ? r >= target : r <= target;
-    };
-    uint32_t lo = 0, hi = 0x3F800000u;  // 0.0f and 1.0f
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        if (reached(mid)) {
-            hi = mid;
-        } else {
-            lo = mid + 1;
+    // Two bisections: the first host value not before the text, then the first past it.
+    auto firstWhere = [&](uint32_t from, auto found) {
+        uint32_t to = kOneBits + 1;
+        while (from < to) {
+            const uint32_t mid = from + (to - from) / 2;
+            if (found(place(mid))) {
+                to = mid;
+            } else {
+                from = mid + 1;
+            }
         }
+        return from;
+    };
+    const uint32_t first = firstWhere(0, [](int at) { return at >= 0; });
+    const uint32_t end = firstWhere(first, [](int at) { return at > 0; });
+    if (first < end) {
+        // The middle of the host values shown so, or the end of the range where they reach it.
+        if (first == 0) return 0.0f;
+        if (end == kOneBits + 1) return 1.0f;
+        return static_cast<float>((static_cast<double>(bitsValue(first)) + bitsValue(end - 1)) / 2.0);
     }
-    const std::string found = textAt(p.index, bitsValue(lo));
-    if (readsAs(want, splitShown(found))) return bitsValue(lo);
     if (!want.number) throw usageError(range);
-    const std::string before = lo > 0 ? textAt(p.index, bitsValue(lo - 1)) : found;
+    const std::string after = textAt(p.index, bitsValue(std::min(first, kOneBits)));
+    const std::string under = first > 0 ? textAt(p.index, bitsValue(first - 1)) : after;
     throw usageError(where + "no value of " + quoted(p.name) + " is shown as " + quoted(typed) + ": the nearest are " +
-                     quoted(before) + " and " + quoted(found) + ".");
+                     quoted(under) + " and " + quoted(after) + ".");
 }
 
 void SettingsParser::parseOne(const std::string& setting, const std::string& flag,
                               std::vector<host::ParamChange>& out) {
-    const host::Module& module = *module_;
     const size_t eq = setting.find('=');
     const std::string where = flag + " " + quoted(setting) + ": ";
     if (eq == std::string::npos) throw usageError(where + "expected NAME=VALUE");
     const std::string name = setting.substr(0, eq);
-    const std::string value = setting.substr(eq + 1);
-
-    const host::ParamInfo* p = module.findParam(name);
+    const host::ParamInfo* p = findParam(*module_, name);
     if (p == nullptr) {
         std::vector<std::string> names;
-        for (const host::ParamInfo& q : module.params()) names.push_back(q.name);
+        for (const host::ParamInfo& q : module_->params()) names.push_back(q.name);
         throw usageError(where + "no parameter named " + quoted(name) + "." + suggestion(closeMatches(name, names)) +
                          " (prismwell-render params lists them all)");
     }
+    valueOf(*p, setting.substr(eq + 1), where, out);
+}
 
-    switch (p->type) {
+void SettingsParser::valueOf(const host::ParamInfo& p, const std::string& value, const std::string& where,
+                             std::vector<host::ParamChange>& out) {
+    switch (p.type) {
         case ffgl::kParamOption: {
-            if (const std::optional<size_t> e = optionElement(*p, value))
-                return out.push_back(change(p->index, p->elements[*e].value));
-            const std::vector<std::string> labels = labelsOf(*p);
-            std::vector<std::string> matches = closeMatches(value, labels);
-            std::string message =
-                where + quoted(p->name) + " has no option " + quoted(value) + "." + suggestion(matches);
+            const std::vector<std::string> labels = labelsOf(p);
+            if (const std::optional<size_t> e = findName(value, labels))
+                return out.push_back(change(p.index, p.elements[*e].value));
+            std::string message = where + quoted(p.name) + " has no option " + quoted(value) + "." +
+                                  suggestion(closeMatches(value, labels));
             if (labels.size() <= 12) message += " Options: " + joinQuoted(labels) + ".";
             throw usageError(message);
         }
         case ffgl::kParamBoolean:
         case ffgl::kParamEvent:
-            if (const std::optional<float> v = parseSwitch(value)) return out.push_back(change(p->index, *v));
-            throw usageError(where + quoted(p->name) + " is a switch: give on or off, not " + quoted(value) + ".");
-        case ffgl::kParamText: return out.push_back(change(p->index, value));
+            if (const std::optional<float> v = parseSwitch(value)) return out.push_back(change(p.index, *v));
+            throw usageError(where + quoted(p.name) + " is a switch: give on or off, not " + quoted(value) + ".");
+        case ffgl::kParamText: return out.push_back(change(p.index, value));
         case ffgl::kParamHue:
-            if (const std::optional<Hsv> c = parseHexColour(value)) return addColour(module, *p, *c, out);
+            if (const std::optional<Hsv> c = parseHexColour(value)) return addColour(*module_, p, *c, out);
             if (!value.empty() && value[0] == '#') {
-                throw usageError(where + quoted(p->name) + " is a colour: give #RRGGBB, or its hue, not " +
+                throw usageError(where + quoted(p.name) + " is a colour: give #RRGGBB, or its hue, not " +
                                  quoted(value) + ".");
             }
-            return out.push_back(change(p->index, floatValue(*p, value, where)));
-        default: return out.push_back(change(p->index, floatValue(*p, value, where)));
+            return out.push_back(change(p.index, floatValue(p, value, where)));
+        default: return out.push_back(change(p.index, floatValue(p, value, where)));
     }
 }
 
 float SettingsParser::floatValue(const host::ParamInfo& p, const std::string& value, const std::string& where) {
-    const bool host = value.rfind(kHostPrefix, 0) == 0;
-    if (host || plainNumber(value)) {
-        if (const std::optional<float> v = parseUnit(host ? value.substr(kHostPrefix.size()) : value)) return *v;
-        if (host) throw usageError(where + quoted(p.name) + " takes a host value from 0 to 1 after host:.");
+    if (value.rfind(kHostPrefix, 0) != 0) return shownValue(p, value, where);
+    if (const std::optional<float> v = parseUnit(value.substr(kHostPrefix.size()))) return *v;
+    throw usageError(where + quoted(p.name) + " takes a host value from 0 to 1 after host:.");
+}
+
+void SettingsParser::keep(const std::vector<host::ParamChange>& changes) {
+    for (const host::ParamChange& c : changes) {
+        made_.push_back(c);
+        if (probe_) apply(*probe_, c);
     }
-    return shownValue(p, value, where);
+}
+
+std::vector<host::ParamChange> SettingsParser::parseValue(const host::ParamInfo& p, const std::string& value,
+                                                          const std::string& flag) {
+    std::vector<host::ParamChange> changes;
+    valueOf(p, value, flag + " " + quoted(p.name + "=" + value) + ": ", changes);
+    keep(changes);
+    return changes;
 }
 
 std::vector<host::ParamChange> SettingsParser::parse(const std::vector<std::string>& settings,
                                                      const std::string& flag) {
     std::vector<host::ParamChange> changes;
     for (const std::string& s : settings) {
-        const size_t first = changes.size();
-        parseOne(s, flag, changes);
-        for (size_t i = first; i < changes.size(); ++i) {
-            made_.push_back(changes[i]);
-            if (probe_) apply(*probe_, changes[i]);
-        }
+        std::vector<host::ParamChange> made;
+        parseOne(s, flag, made);
+        keep(made);
+        changes.insert(changes.end(), made.begin(), made.end());
     }
     return changes;
+}
+
+const host::ParamInfo* findParam(const host::Module& module, const std::string& name) {
+    std::vector<std::string> names;
+    for (const host::ParamInfo& p : module.params()) names.push_back(p.name);
+    const std::optional<size_t> found = findName(name, names);
+    return found ? &module.params()[*found] : nullptr;
 }
 
 float settledValue(const host::ParamInfo& p, const std::vector<host::ParamChange>& settings) {

@@ -9,10 +9,12 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
 #include "apps/common/command_error.h"
+#include "apps/common/names.h"
 #include "apps/common/png_io.h"
 #include "apps/render/clip_writer.h"
 
@@ -118,13 +120,16 @@ private:
 };
 
 ClipFormat movFormat(const std::string& codec) {
-    const std::string name = codec.empty() ? "hap" : codec;
-    for (size_t i = 0; i < std::size(kMovCodecs); ++i) {
-        if (name == kMovCodecs[i]) return static_cast<ClipFormat>(static_cast<size_t>(ClipFormat::Hap) + i);
-    }
-    std::string names;
-    for (const char* n : kMovCodecs) names += (names.empty() ? "" : ", ") + std::string(n);
-    throw usageError("--codec \"" + codec + "\": no such codec; give one of " + names);
+    const std::vector<std::string> names(std::begin(kMovCodecs), std::end(kMovCodecs));
+    if (const std::optional<size_t> i = findName(codec.empty() ? "hap" : codec, names))
+        return static_cast<ClipFormat>(static_cast<size_t>(ClipFormat::Hap) + *i);
+    std::string message = "--codec \"" + codec + "\": no such codec.";
+    const std::vector<std::string> close = closeMatches(codec, names);
+    for (size_t i = 0; i < close.size(); ++i)
+        message += (i == 0 ? " Did you mean \"" : ", \"") + close[i] + (i + 1 == close.size() ? "\"?" : "\"");
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    throw usageError(message + " Give one of " + list + ".");
 }
 
 }  // namespace

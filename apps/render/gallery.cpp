@@ -109,7 +109,7 @@ Sheet sevenColourLayoutSheet(const host::Module& source) {
 Sheet ledSheet() {
     Sheet sheet{"led-pixels.png", "Prismwell Source: LED Pixels", Plugin::Source, 4, {}};
     for (const char* layout : {"Full", "Strip H"}) {
-        for (const char* pixels : {"0.1", "0.2", "0.4", "1"}) {
+        for (const char* pixels : {"host:0.1", "host:0.2", "host:0.4", "host:1"}) {
             sheet.tiles.push_back(
                 {std::string(layout) + "\nLED Pixels",
                  {"Style=7 Color", "Mode=Run", std::string("Layout=") + layout, std::string("LED Pixels=") + pixels},
@@ -126,19 +126,19 @@ Sheet effectSheet() {
     };
     stage("Input\n(all defaults)", {});
     stage("Invert RGB", {"Invert RGB=on"});
-    stage("Exposure", {"Exposure=0.7"}, "Exposure");
-    stage("Contrast", {"Contrast=0.8"}, "Contrast");
-    stage("Gamma", {"Gamma=0.75"}, "Gamma");
-    stage("Darken", {"Darken=0.5"}, "Darken");
-    stage("Temperature", {"Temperature=0.9"}, "Temperature");
-    stage("Tint", {"Tint=0.15"}, "Tint");
-    stage("Saturation", {"Saturation=0"}, "Saturation");
-    stage("Saturation", {"Saturation=1"}, "Saturation");
-    stage("Hue Rotate", {"Hue Rotate=0.33"}, "Hue Rotate");
-    stage("R gain", {"R=1", "B=0.3"}, "R");
-    stage("Colorize red", {"Mix Colorize=1"}, "Mix Colorize");
-    stage("Color gel #3080FF", {"Color Mix=0.6", "Color=#3080ff"}, "Color Mix");
-    stage("Blackout", {"Blackout=0.6"}, "Blackout");
+    stage("Exposure", {"Exposure=+0.80 EV"}, "Exposure");
+    stage("Contrast", {"Contrast=160%"}, "Contrast");
+    stage("Gamma", {"Gamma=host:0.75"}, "Gamma");
+    stage("Darken", {"Darken=50%"}, "Darken");
+    stage("Temperature", {"Temperature=+80"}, "Temperature");
+    stage("Tint", {"Tint=-70"}, "Tint");
+    stage("Saturation", {"Saturation=0%"}, "Saturation");
+    stage("Saturation", {"Saturation=200%"}, "Saturation");
+    stage("Hue Rotate", {"Hue Rotate=host:0.33"}, "Hue Rotate");
+    stage("R gain", {"R=255", "B=76.5"}, "R");
+    stage("Colorize red", {"Mix Colorize=100%"}, "Mix Colorize");
+    stage("Color gel #3080FF", {"Color Mix=60%", "Color=#3080ff"}, "Color Mix");
+    stage("Blackout", {"Blackout=60%"}, "Blackout");
     for (const char* apply : {"Colorize", "Multiply", "Hue", "Fill"}) {
         stage(std::string("Own Style, Apply\n") + apply, {"Source Color=Own Style", std::string("Apply=") + apply,
                                                           "Style=Gradient", "Style Palette=Space Nebula"});
@@ -198,7 +198,7 @@ Tile paletteTile(const Session& session, const std::string& name, int number) {
         return {label + "\nramp", ramp.at(0)};
     }
     // Solid with hard steps on the beat shows colour k through beat k.
-    Clip solid(session, Plugin::Source, {"Style=Solid", "Softness=0", "BPM Sync=1 Beat", "Palette=" + name}, where,
+    Clip solid(session, Plugin::Source, {"Style=Solid", "Softness=0%", "BPM Sync=1 Beat", "Palette=" + name}, where,
                kSwatchW, kSwatchH);
     solid.at(0);
     const int colours = shownColourSlots(solid.instance());

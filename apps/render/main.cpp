@@ -37,8 +37,8 @@ CLI::App* addRenderCommand(CLI::App& app, Plugin plugin, RenderOptions& o) {
         pluginName(plugin), effect ? "Render the effect recolouring a picture" : "Render the source's colour style");
     o.request.plugin = plugin;
     cmd->add_option("--set", o.request.settings,
-                    "NAME=VALUE by the parameter's exact name: a number 0..1, an option label, on/off, or #RRGGBB "
-                    "on a colour (repeatable)")
+                    "NAME=VALUE by the parameter's name: a number as the plug-in shows it (x2, 90 deg, 50%), "
+                    "host:V for the host value 0..1, an option label, on/off, or #RRGGBB on a colour (repeatable)")
         ->allow_extra_args(false);
     cmd->add_option("--preset", o.request.preset, "FILE.json: saved settings, applied before --set");
     cmd->add_option("--save-preset", o.request.savePreset,

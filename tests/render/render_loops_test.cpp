@@ -55,7 +55,7 @@ TEST(RenderLoops, MovCodecsKeepSizeFramesAndAlpha) {
         {"", "source", "64x36", "hap,Hap1,64,36,rgb0,12", false},
         {"hap", "source", "64x36", "hap,Hap1,64,36,rgb0,12", false},
         {"hap-alpha", "effect", "64x36", "hap,Hap5,64,36,rgba,12", true},
-        {"hap-q", "source", "32x16", "hap,HapY,32,16,rgb0,12", false},
+        {"HAP-Q", "source", "32x16", "hap,HapY,32,16,rgb0,12", false},
         {"prores", "source", "63x35", "prores,apch,63,35,yuv422p10le,12", false},  // 422 HQ
         {"prores-4444", "effect", "64x36", "prores,ap4h,64,36,yuva444p12le,12", true},
     };
@@ -130,12 +130,12 @@ TEST(RenderLoops, SettingsThatCannotLoopSaySoAndLoopRefusesThem) {
          {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1/2 Beat", "--bpm", "128", "--fps", "30"},
          "falls between frames"},
         {"free-running Spin",
-         {"source", "--set", "Style=Angular", "--set", "Speed=0", "--set", "Spin=0.8"},
+         {"source", "--set", "Style=Angular", "--set", "Speed=0", "--set", "Spin=+156 deg/s"},
          "Spin with BPM Sync Off"},
         {"pattern longer than the clip",
          {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Bar"},
          "the frame after 1 bar differs from the first"},
-        {"effect's Hue Run", {"effect", "--set", "Hue Run=0.5"}, "Hue Run x"},
+        {"effect's Hue Run", {"effect", "--set", "Hue Run=x1.00"}, "Hue Run x"},
         {"effect's Own Style",
          {"effect", "--set", "Source Color=Own Style", "--set", "Style=Radial"},
          "the effect's Own Style: Speed"},

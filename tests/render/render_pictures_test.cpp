@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "tests/render/command_run.h"
 
@@ -66,6 +67,49 @@ TEST(RenderPictures, SourceStillHasTheRequestedSizeAndColours) {
                 p.at(static_cast<int>(probe.u * (p.width - 1)), static_cast<int>(probe.v * (p.height - 1)));
             EXPECT_TRUE(near(px, probe.colour, 1) && px[3] == 255)
                 << c.what << " at (" << probe.u << ", " << probe.v << "): " << describe(px);
+        }
+    }
+}
+
+// A value typed as shown draws as that value: the middle of the host values
+// shown so, not the edge where the text first reads so (89.5 deg, 99.5%).
+TEST(RenderPictures, TypedValuesDrawWhatTheyShow) {
+    const std::vector<std::string> gradient = {"Style=Gradient", "Speed=0",         "Palette=Custom (own colors)",
+                                               "Color Count=2",  "Color A=#000000", "Color B=#FFFFFF"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        std::optional<Rgb> only;  // the one colour of every pixel, if one
+    };
+    const Case cases[] = {
+        {"Angle=90 deg: a level gradient", gradient, std::nullopt},
+        {"Brightness=100%: the colour unchanged",
+         {"Style=Solid", "Palette=Custom (own colors)", "Color Count=1", "Color A=#FF3366"},
+         Rgb{0xFF, 0x33, 0x66}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args = {"source", "--size", "256x64", "--out", dir / "still.png"};
+        for (const std::string& s : c.settings) args.insert(args.end(), {"--set", s});
+        args.insert(args.end(), {"--set", c.only ? "Brightness=100%" : "Angle=90 deg"});
+        const pwtest::CommandResult run = runRender(args);
+        ASSERT_EQ(run.exitCode, 0) << c.what << "\n" << run.err;
+        const Picture p = readPicture(dir / "still.png");
+        ASSERT_EQ(p.width, 256) << c.what;
+        std::string off;  // the first pixel that differs
+        for (int y = 0; y < p.height && off.empty(); ++y) {
+            const uint8_t* rowStart = p.at(0, y);
+            for (int x = 0; x < p.width && off.empty(); ++x) {
+                // A row of the level gradient is one colour, give or take the dither's one step.
+                const Rgb want = c.only ? *c.only : Rgb{rowStart[0], rowStart[1], rowStart[2]};
+                if (!near(p.at(x, y), want, c.only ? 0 : 1))
+                    off = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + describe(p.at(x, y)) +
+                          ", the row starts " + describe(rowStart);
+            }
+        }
+        EXPECT_TRUE(off.empty()) << c.what << ": " << off;
+        if (!c.only) {
+            EXPECT_GT(std::abs(p.at(0, p.height - 1)[0] - p.at(0, 0)[0]), 8) << c.what << ": no gradient";
         }
     }
 }

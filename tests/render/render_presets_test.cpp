@@ -50,6 +50,10 @@ TEST(RenderPresets, BadPresetsNameFileAndKeyAndWriteNothing) {
         {"list for a number", {"source"}, R"({"Speed": [0.5]})", {"\"Speed\"", "not [0.5]"}},
         {"null for a switch", {"source"}, R"({"Reverse": null})", {"\"Reverse\"", "not null"}},
         {"word for a switch", {"source"}, R"({"Reverse": "maybe"})", {"\"Reverse\"", "give on or off"}},
+        {"string no value shows",
+         {"source"},
+         R"({"Softness": "0.5"})",
+         {"\"Softness\"", "the nearest are \"0%\" and \"1%\""}},
         {"number for an option", {"source"}, R"({"Style": 3})", {"\"Style\" has no option \"3\""}},
         {"short colour", {"source"}, R"({"Color A": "#12345"})", {"\"Color A\"", "#RRGGBB"}},
         {"misspelt section", {"effect"}, R"({"efect": {"Apply": "Hue"}})", {"\"efect\"", "Did you mean \"effect\"?"}},
@@ -97,7 +101,7 @@ TEST(RenderPresets, ASavedPresetRendersTheSamePicture) {
     const RoundTrip cases[] = {
         {"source: labels, a colour, a lone channel, numbers, a switch; defaults and overwritten settings left out",
          {"source", "--set", "Style=Radial", "--set", "Palette=Custom (own colors)", "--set", "Color Count=2", "--set",
-          "Color A=#FF8000", "--set", "Color B_Sat=0.3", "--set", "Speed=0.3", "--set", "Reverse=on", "--set",
+          "Color A=#FF8000", "--set", "Color B_Sat=0.3", "--set", "Speed=host:0.3", "--set", "Reverse=on", "--set",
           "Angle=0", "--set", "Style=Gradient"},
          R"json({
   "source": {
@@ -114,7 +118,7 @@ TEST(RenderPresets, ASavedPresetRendersTheSamePicture) {
          {"source"}},
         {"the effect following a source: both sections, without the Source Color --follow sets",
          {"effect", "--follow", "--source-set", "Style=Angular", "--source-set", "Link=B", "--set", "Apply=Hue",
-          "--set", "Source Mix=0.75"},
+          "--set", "Source Mix=75%"},
          R"json({
   "source": {
     "Style": "Angular",
@@ -169,6 +173,49 @@ TEST(RenderPresets, HandWrittenSwitchesMayBeJsonBooleans) {
         ASSERT_EQ(run.exitCode, 0) << c.preset << "\n" << run.err;
         EXPECT_EQ(readText(dir / "saved.json"), c.saved) << c.preset;
     }
+}
+
+// A JSON number is the host value --save-preset writes; a string is read as
+// --set reads it, the value as the plug-in shows it.
+TEST(RenderPresets, NumbersAreHostValuesAndStringsValuesAsShown) {
+    struct Case {
+        const char* plugin;
+        const char* preset;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"source", R"({"Speed": 0.3, "Angle": "90 deg", "Count": "1", "Softness": 1})",
+         "{\n  \"source\": {\n    \"Speed\": 0.3,\n    \"Angle\": 0.25,\n    \"Count\": 0.0,\n    \"Softness\": 1.0\n  "
+         "}\n}\n"},
+        {"source", R"({"speed": "X20", "center x": "-50"})",
+         "{\n  \"source\": {\n    \"Speed\": 1.0,\n    \"Center X\": 0.25\n  }\n}\n"},
+        {"effect", R"({"Exposure": "+1 EV", "Gamma": "4.00", "Source Mix": 0.25, "Hue Rotate": "0"})",
+         "{\n  \"effect\": {\n    \"Exposure\": 0.75,\n    \"Gamma\": 1.0,\n    \"Source Mix\": 0.25\n  }\n}\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        writeText(dir / "look.json", c.preset);
+        const pwtest::CommandResult run = runRender({c.plugin, "--size", "16x16", "--preset", dir / "look.json",
+                                                     "--save-preset", dir / "saved.json", "--out", dir / "still.png"});
+        ASSERT_EQ(run.exitCode, 0) << c.preset << "\n" << run.err;
+        EXPECT_EQ(readText(dir / "saved.json"), c.saved) << c.preset;
+    }
+
+    // Strings read exactly as the same --set: "1.00" is gamma 1.00, not the host's 1 (gamma 4.00).
+    ScratchDir dir;
+    writeText(dir / "look.json", R"({"Speed": "x2", "Gamma": "1.00"})");
+    const std::vector<std::string> common = {"effect", "--size", "16x16"};
+    std::vector<std::string> preset = common, set = common;
+    preset.insert(preset.end(),
+                  {"--preset", dir / "look.json", "--save-preset", dir / "preset.json", "--out", dir / "preset.png"});
+    set.insert(set.end(), {"--set", "Speed=x2", "--set", "Gamma=1.00", "--save-preset", dir / "set.json", "--out",
+                           dir / "set.png"});
+    for (const std::vector<std::string>& args : {preset, set}) {
+        const pwtest::CommandResult run = runRender(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    EXPECT_EQ(readText(dir / "preset.json"), readText(dir / "set.json"));
+    EXPECT_EQ(readText(dir / "preset.json").find("\"Gamma\": 1.0"), std::string::npos) << readText(dir / "preset.json");
 }
 
 TEST(RenderPresets, SetWinsOverThePreset) {

@@ -34,7 +34,7 @@ std::vector<std::string> filesIn(const std::filesystem::path& dir) {
 std::vector<std::string> renderFollowingClip(const ScratchDir& dir, const std::string& name) {
     const pwtest::CommandResult run =
         runRender({"effect", "--follow", "--size", "32x18", "--frames", "60", "--source-set", "Style=Angular",
-                   "--source-set", "Speed=1", "--set", "Apply=Fill", "--out", dir / name + "/"});
+                   "--source-set", "Speed=x20", "--set", "Apply=Fill", "--out", dir / name + "/"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return filesIn(dir / name);
 }

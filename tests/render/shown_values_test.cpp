@@ -1,11 +1,11 @@
-// Settings in the form the plug-ins show them, parsed against the real
-// modules: the host value found reads as typed, and is the lowest that does.
+// Settings typed as the plug-ins show them, parsed against the real modules:
+// the host value found reads as typed, and is the middle of those that do.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
+#include <optional>
 
 #include "apps/common/command_error.h"
+#include "apps/common/names.h"
 #include "apps/common/settings.h"
 #include "tests/support/gl_test.h"
 
@@ -15,38 +15,54 @@ using pw::render::SettingsParser;
 
 class ShownValues : public pwtest::GlTest {};
 
-float below(float v) {
-    return std::nextafter(v, 0.0f);
-}
-
-TEST_F(ShownValues, TypedAsShownFindsTheLowestHostValueShownSo) {
+TEST_F(ShownValues, TypedAsShownTakesTheMiddleOfTheHostValuesShownSo) {
     struct Case {
         bool effect;
         std::vector<std::string> before;  // settings made first
         const char* setting;
-        const char* shown;  // the plug-in's text at the value found
+        const char* shown;          // the plug-in's text at the value found
+        std::optional<float> host;  // the host value, where the texts' arithmetic fixes it
+        float within = 0.0f;        // how near it must be (0: exactly)
     };
     const Case cases[] = {
-        {false, {}, "Speed=x2.00", "x2.00"},
-        {false, {}, "Speed=x2", "x2.00"},
-        {false, {}, "Speed=2", "x2.00"},
-        {false, {}, "Hue Shift=90 deg", "90 deg"},
-        {false, {}, "Hue Shift=90", "90 deg"},
-        {false, {}, "Hue Shift=90DEG", "90 deg"},
-        {false, {}, "Count=4", "4"},
-        {false, {"Style=Angular"}, "Count=12", "12"},
-        {false, {}, "Softness=50%", "50%"},
-        {false, {}, "Center X=-50", "-50"},
-        {false, {}, "Center X=+0", "+0"},
-        {false, {}, "Spin=off", "Off"},
-        {false, {}, "Spin=+90 deg/s", "+90 deg/s"},
-        {false, {"BPM Sync=1 Bar"}, "Spin=+0.25/1 Bar", "+0.25/1 Bar"},
-        {false, {}, "LED Pixels=Off", "Off"},
-        {false, {}, "LED Pixels=100 LED", "100 LED"},
-        {true, {}, "Exposure=+1 EV", "+1.00 EV"},
-        {true, {}, "Gamma=2", "2.00"},
-        {true, {}, "R=255", "255.0"},
-        {true, {}, "Map Speed=x0.5", "x0.50"},
+        // A bare number is the value shown, never the host value.
+        {true, {}, "Gamma=1.00", "1.00", 0.5f, 1e-4f},
+        {true, {}, "Gamma=1", "1.00", 0.5f, 1e-4f},
+        {false, {}, "Speed=1", "x1.00", 0.5f, 1e-4f},
+        {false, {}, "Center X=0", "+0", 0.5f},
+        {true, {}, "Exposure=0.8", "+0.80 EV", 0.7f, 1e-6f},
+        // The middle of the texts' span: a whole angle or percentage is its exact host value.
+        {false, {}, "Angle=90 deg", "90 deg", 0.25f},
+        {false, {}, "Brightness=100%", "100%", 0.5f},
+        {false, {}, "Softness=50%", "50%", 0.5f},
+        {false, {}, "Center X=-50", "-50", 0.25f},
+        {true, {}, "Exposure=+1 EV", "+1.00 EV", 0.75f},
+        // A span reaching an end of the host range takes that end.
+        {false, {}, "Count=1", "1", 0.0f},
+        {false, {}, "Softness=100%", "100%", 1.0f},
+        {false, {}, "Hue Shift=0 deg", "0 deg", 0.0f},
+        {false, {}, "LED Pixels=0", "Off", 0.0f},
+        {true, {}, "R=255", "255.0", 1.0f},
+        // A signed zero is only its own side; an unsigned one either, and Off between them.
+        {false, {}, "Center X=+0", "+0", 0.50125f, 1e-5f},
+        {false, {}, "Spin=0", "Off", 0.5f},
+        {false, {}, "Spin=off", "Off", 0.5f},
+        {false, {}, "Speed=host:0.25", nullptr, 0.25f},
+        {false, {}, "Speed=x2.00", "x2.00", std::nullopt},
+        {false, {}, "Speed=x2", "x2.00", std::nullopt},
+        {false, {}, "Speed=2", "x2.00", std::nullopt},
+        {false, {}, "Hue Shift=90", "90 deg", 0.25f},
+        {false, {}, "Hue Shift=90DEG", "90 deg", 0.25f},
+        {false, {}, "Count=4", "4", std::nullopt},
+        {false, {"Style=Angular"}, "Count=12", "12", std::nullopt},
+        {false, {}, "Spin=+90 deg/s", "+90 deg/s", std::nullopt},
+        {false, {"BPM Sync=1 Bar"}, "Spin=+0.25/1 Bar", "+0.25/1 Bar", std::nullopt},
+        {false, {}, "LED Pixels=100 LED", "100 LED", std::nullopt},
+        {true, {}, "Map Speed=x0.5", "x0.50", std::nullopt},
+        // Names in any case.
+        {false, {}, "speed=X2", "x2.00", std::nullopt},
+        {false, {}, "CENTER X=0", "+0", 0.5f},
+        {true, {}, "gamma=1.00", "1.00", 0.5f, 1e-4f},
     };
     const auto source = load(pwtest::sourceModulePath());
     const auto effect = load(pwtest::effectModulePath());
@@ -57,40 +73,38 @@ TEST_F(ShownValues, TypedAsShownFindsTheLowestHostValueShownSo) {
         const std::vector<pw::host::ParamChange> changes = parser.parse({c.setting}, "--set");
         ASSERT_EQ(changes.size(), 1u) << c.setting;
         const float v = std::get<float>(changes[0].value);
+        if (c.host) {
+            EXPECT_NEAR(v, *c.host, c.within) << c.setting;
+        }
 
         auto instance = instantiate(module);
         for (const pw::host::ParamChange& b : pw::render::parseSettings(module, c.before, "--set"))
             instance->setFloat(b.index, std::get<float>(b.value));
         instance->setFloat(changes[0].index, v);
-        EXPECT_EQ(instance->displayText(changes[0].index).value_or(""), c.shown) << c.setting << " at " << v;
-        if (v > 0.0f) {
-            instance->setFloat(changes[0].index, below(v));
-            EXPECT_NE(instance->displayText(changes[0].index).value_or(""), c.shown)
-                << c.setting << ": a lower host value shows it too";
+        if (c.shown) {
+            EXPECT_EQ(instance->displayText(changes[0].index).value_or(""), c.shown) << c.setting << " at " << v;
         }
+
+        // A panel's typed entry for the parameter reads the same.
+        const std::string setting = c.setting;
+        SettingsParser panel(module);
+        panel.parse(c.before, "--set");
+        const std::vector<pw::host::ParamChange> typed =
+            panel.parseValue(*module->param(changes[0].index), setting.substr(setting.find('=') + 1), "entry");
+        ASSERT_EQ(typed.size(), 1u) << c.setting;
+        EXPECT_EQ(std::get<float>(typed[0].value), v) << c.setting << " typed into the panel";
     }
 }
 
-TEST_F(ShownValues, HostValuesAndLabels) {
+TEST_F(ShownValues, HostValuesLabelsAndSwitches) {
     struct Case {
         const char* setting;
         float value;
     };
-    // A plain number from 0 to 1 is the host value; host: says so for any.
     const Case cases[] = {
-        {"Speed=0.25", 0.25f},
-        {"Speed=host:0.25", 0.25f},
-        {"Count=1", 1.0f},
-        {"Count=host:0", 0.0f},
-        {"Style=radial", 3.0f},
-        {"BPM Sync=1/2 beat", 6.0f},
-        {"Style=7 COLOR", 6.0f},
-        {"Softness=0.5", 0.5f},
-        // Both ends of the host range are host values.
-        {"Speed=1", 1.0f},
-        {"Speed=host:1", 1.0f},
-        {"Speed=0", 0.0f},
-        {"Softness=host:0", 0.0f},
+        {"Speed=host:0.25", 0.25f}, {"Count=host:0", 0.0f}, {"Speed=host:1", 1.0f},      {"Softness=host:0", 0.0f},
+        {"Style=radial", 3.0f},     {"style=RADIAL", 3.0f}, {"BPM Sync=1/2 beat", 6.0f}, {"bpm sync=1 BAR", 3.0f},
+        {"Style=7 COLOR", 6.0f},    {"REVERSE=On", 1.0f},
     };
     const auto source = load(pwtest::sourceModulePath());
     for (const Case& c : cases) {
@@ -100,7 +114,7 @@ TEST_F(ShownValues, HostValuesAndLabels) {
     }
 }
 
-TEST_F(ShownValues, RefusedWithTheRangeOrTheNearestTexts) {
+TEST_F(ShownValues, RefusedWithTheRangeTheNearestTextsOrCloseNames) {
     struct Case {
         const char* setting;
         const char* message;
@@ -112,7 +126,11 @@ TEST_F(ShownValues, RefusedWithTheRangeOrTheNearestTexts) {
         {"Count=17", "from \"1\" to \"16\""},
         {"Speed=fast", "from \"x0.00\" to \"x20.00\""},
         {"Count=4.5", "the nearest are \"4\" and \"5\""},
+        // A number from 0 to 1 is no host value: 0.5 is no percentage shown.
+        {"Softness=0.5", "the nearest are \"0%\" and \"1%\""},
         {"Speed=host:2", "host value from 0 to 1"},
+        {"speeed=x2", "Did you mean \"Speed\"?"},
+        {"Style=radail", "Did you mean \"Radial\"?"},
     };
     const auto source = load(pwtest::sourceModulePath());
     for (const Case& c : cases) {
@@ -124,6 +142,21 @@ TEST_F(ShownValues, RefusedWithTheRangeOrTheNearestTexts) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.setting << ": " << e.what();
         }
     }
+}
+
+TEST(Names, AnExactNameWinsElseTheOneThatReadsSoInAnyCase) {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> names;
+        std::optional<size_t> found;
+    };
+    const Case cases[] = {
+        {"Speed", {"Scale", "Speed"}, 1},       {"speed", {"Scale", "Speed"}, 1},
+        {"SPEED", {"Scale", "Speed"}, 1},       {"Mix", {"mix", "Mix", "MIX"}, 1},
+        {"mIx", {"mix", "MIX"}, std::nullopt},  {"Sped", {"Scale", "Speed"}, std::nullopt},
+        {"", {"Scale", "Speed"}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pw::render::findName(c.typed, c.names), c.found) << c.typed;
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
         {"an unknown parameter", {}, {}, then({"set source Sparkle=0.5"}), "Sparkle", 6},
         {"an unknown label", {}, {}, then({"set source Style=Hexagon"}), "Hexagon", 6},
         {"an unknown plug-in", {}, {}, then({"set filter Style=Radial"}), "filter", 6},
-        {"a value out of range", {}, {}, then({"set effect Source Mix=1.5"}), "1.5", 6},
+        {"a value out of range", {}, {}, then({"set effect Source Mix=150%"}), "\"0%\" to \"100%\"", 6},
         {"a value as shown out of range", {}, {}, then({"set source Hue Shift=400 deg"}), "360 deg", 6},
         // The count's texts follow the style set before it: Angular counts up to 12.
         {"a count as shown beyond its style's",

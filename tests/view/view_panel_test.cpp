@@ -101,7 +101,7 @@ TEST(ViewPanel, ControlValuesFollowTheSettings) {
     const CommandResult view =
         runViewScript(dir, "values",
                       {"set source Style=Radial", "frames 1", "panel " + dir / "before.json", "set source Palette=Fire",
-                       "set source Speed=0.8", "frames 1", "panel " + dir / "after.json"},
+                       "set source Speed=x6.03", "frames 1", "panel " + dir / "after.json"},
                       {"--size", "160x90"});
     ASSERT_EQ(view.exitCode, 0) << view.err;
     const json before = readJson(dir / "before.json"), after = readJson(dir / "after.json");
@@ -135,7 +135,7 @@ TEST(ViewPanel, SetWithoutAPluginGoesToTheCurrentTab) {
     const CommandResult view = runViewScript(
         dir, "tabs",
         {"set Style=Radial", "tab effect", "set Source Color=Own Style", "set Style=Angular", "set Apply=Hue",
-         "set source Palette=Fire", "tab source", "set Count=0.7", "frames 1", "panel " + dir / "panel.json"},
+         "set source Palette=Fire", "tab source", "set Count=host:0.7", "frames 1", "panel " + dir / "panel.json"},
         {"--size", "160x90"});
     ASSERT_EQ(view.exitCode, 0) << view.err;
     const json panel = readJson(dir / "panel.json");

@@ -207,7 +207,7 @@ TEST(ViewPictures, SavedPresetRendersTheSamePictures) {
     ScratchDir dir;
     const CommandResult view =
         runViewScript(dir, "save",
-                      {"set source Style=Radial", "set source Palette=Space Nebula", "set source Speed=0.7",
+                      {"set source Style=Radial", "set source Palette=Space Nebula", "set source Speed=x3",
                        "set effect Source Color=Follow A", "set effect Apply=Hue", "set effect Invert RGB=on",
                        "frames 31", "save-preset " + dir / "look.json", "save-frame source " + dir / "source.png",
                        "save-frame effect " + dir / "effect.png"},
@@ -279,7 +279,7 @@ TEST(ViewPictures, KeysSaveFramesAndPresetUnderFreshNames) {
 TEST(ViewPictures, AScriptFollowingASourceIsTheSameOnABusyMachine) {
     ScratchDir dir;
     const auto run = [&](const std::string& name) {
-        std::vector<std::string> lines = {"set source Style=Angular", "set source Speed=1",
+        std::vector<std::string> lines = {"set source Style=Angular", "set source Speed=x20",
                                           "set effect Source Color=Follow A", "set effect Apply=Fill"};
         for (int i = 0; i < 4; ++i)
             lines.insert(lines.end(), {"frames 3", "save-frame effect " + dir / name + std::to_string(i) + ".png"});
