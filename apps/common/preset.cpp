@@ -107,13 +107,11 @@ Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered
                 hint += " Did you mean " + quoted(m) + "?";
             throw usageError(where + quoted(key) + ": not a plug-in section." + hint + sectionsHint());
         }
-        // An empty section of a plug-in not rendered asks for nothing that would be lost.
-        if (std::find(rendered.begin(), rendered.end(), *plugin) == rendered.end() && !value.empty()) {
-            throw usageError(where + "holds " + quoted(key) + " settings, but " +
-                             (*plugin == Plugin::Source ? "the source is rendered only with effect --follow"
-                                                        : "this render has no effect"));
-        }
-        preset.sections_[*plugin] = entries(value, quoted(key) + " ");
+        // Each render takes its own plug-ins' sections: one preset of the viewer's
+        // serves the source, the effect and both. The others are still checked.
+        std::vector<Entry> section = entries(value, quoted(key) + " ");
+        if (std::find(rendered.begin(), rendered.end(), *plugin) != rendered.end())
+            preset.sections_[*plugin] = std::move(section);
     }
     return preset;
 }

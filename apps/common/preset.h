@@ -4,8 +4,9 @@
 //   {"source": {"Style": "Radial", "Color A": "#FF8000", "Speed": 0.25},
 //    "effect": {"Map Mode": "Duotone", "Invert RGB": "on"}}
 //
-// A section per plug-in; a file without sections ({"Style": "Radial"}) is
-// for the plug-in rendered (the effect, with --follow). Numbers are JSON
+// A section per plug-in, each taken by the renders that draw its plug-in (the
+// others' are checked, not used); a file without sections ({"Style":
+// "Radial"}) is for the plug-in rendered (the effect, with --follow). Numbers are JSON
 // numbers, labels, on/off and #RRGGBB strings (true/false also work).
 #pragma once
 
