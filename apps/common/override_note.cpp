@@ -8,8 +8,8 @@ std::optional<std::string> overrideNote(const host::Module& module, const std::v
                                         const host::EventUpdate& event) {
     if (!event.value) return std::nullopt;
     // The last setting of a parameter is the one that stood.
-    const auto setting = std::find_if(sent.rbegin(), sent.rend(),
-                                      [&](const host::ParamChange& c) { return c.index == event.index; });
+    const auto setting =
+        std::find_if(sent.rbegin(), sent.rend(), [&](const host::ParamChange& c) { return c.index == event.index; });
     if (setting == sent.rend()) return std::nullopt;
     const float* set = std::get_if<float>(&setting->value);
     const host::ParamInfo* p = module.param(event.index);

@@ -96,6 +96,7 @@ Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered
         preset.sections_[rendered.back()] = entries(doc, "");
         return preset;
     }
+    std::optional<Plugin> unused;  // the first plug-in with settings that is not rendered
     for (const auto& [key, value] : doc.items()) {
         std::optional<Plugin> plugin;
         for (Plugin p : {Plugin::Source, Plugin::Effect}) {
@@ -112,6 +113,14 @@ Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered
         std::vector<Entry> section = entries(value, quoted(key) + " ");
         if (std::find(rendered.begin(), rendered.end(), *plugin) != rendered.end())
             preset.sections_[*plugin] = std::move(section);
+        else if (!section.empty() && !unused)
+            unused = plugin;
+    }
+    // A file with settings for none of the plug-ins rendered was meant for another render.
+    if (preset.sections_.empty() && unused) {
+        throw usageError(where + "holds only " + quoted(pluginName(*unused)) + " settings, but " +
+                         (*unused == Plugin::Source ? "the source is rendered only with effect --follow"
+                                                    : "this render has no effect"));
     }
     return preset;
 }

@@ -5,7 +5,8 @@
 //    "effect": {"Map Mode": "Duotone", "Invert RGB": "on"}}
 //
 // A section per plug-in, each taken by the renders that draw its plug-in (the
-// others' are checked, not used); a file without sections ({"Style":
+// others' are checked, not used; a file with settings for none of them is
+// refused); a file without sections ({"Style":
 // "Radial"}) is for the plug-in rendered (the effect, with --follow). Numbers are JSON
 // numbers, labels, on/off and #RRGGBB strings (true/false also work).
 #pragma once

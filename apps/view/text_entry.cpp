@@ -30,8 +30,7 @@ std::vector<host::ParamChange> enterText(Viewer& viewer, render::Plugin plugin, 
     // The parser knows parameters by name; the panel may show another.
     const host::Module& module = viewer.layer(plugin).instance->module();
     const std::string setting = module.param(control.params.front())->name + "=" + typed;
-    std::vector<host::ParamChange> changes =
-        viewer.settingsParser(plugin).parse({setting}, "typed");
+    std::vector<host::ParamChange> changes = viewer.settingsParser(plugin).parse({setting}, "typed");
     if (control.kind == ControlKind::Colour && control.params.size() == 4) {
         const uint32_t alpha = control.params[3];
         changes.erase(std::remove_if(changes.begin(), changes.end(),

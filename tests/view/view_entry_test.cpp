@@ -71,11 +71,11 @@ TEST(ViewEntry, TypedHexIsTheColourDrawn) {
     for (const char* hex : {"#FF3366", "#10E0A0"}) {
         SCOPED_TRACE(hex);
         ScratchDir dir;
-        const CommandResult view = runViewScript(dir, "hex",
-                                                 {"set source Style=Solid", "set source Color Count=1", "frames 1",
-                                                  std::string("type source Color A=") + hex, "frames 1",
-                                                  "save-frame source " + dir / "frame.png"},
-                                                 kSize);
+        const CommandResult view = runViewScript(
+            dir, "hex",
+            {"set source Style=Solid", "set source Color Count=1", "frames 1",
+             std::string("type source Color A=") + hex, "frames 1", "save-frame source " + dir / "frame.png"},
+            kSize);
         ASSERT_EQ(view.exitCode, 0) << view.err;
         const pwtest::Picture frame = readPicture(dir / "frame.png");
         ASSERT_EQ(frame.width, 64);
