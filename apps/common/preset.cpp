@@ -96,6 +96,7 @@ Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered
         preset.sections_[rendered.back()] = entries(doc, "");
         return preset;
     }
+    std::optional<Plugin> unused;  // the first plug-in with settings that is not rendered
     for (const auto& [key, value] : doc.items()) {
         std::optional<Plugin> plugin;
         for (Plugin p : {Plugin::Source, Plugin::Effect}) {
@@ -107,13 +108,19 @@ Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered
                 hint += " Did you mean " + quoted(m) + "?";
             throw usageError(where + quoted(key) + ": not a plug-in section." + hint + sectionsHint());
         }
-        // An empty section of a plug-in not rendered asks for nothing that would be lost.
-        if (std::find(rendered.begin(), rendered.end(), *plugin) == rendered.end() && !value.empty()) {
-            throw usageError(where + "holds " + quoted(key) + " settings, but " +
-                             (*plugin == Plugin::Source ? "the source is rendered only with effect --follow"
-                                                        : "this render has no effect"));
-        }
-        preset.sections_[*plugin] = entries(value, quoted(key) + " ");
+        // Each render takes its own plug-ins' sections: one preset of the viewer's
+        // serves the source, the effect and both. The others are still checked.
+        std::vector<Entry> section = entries(value, quoted(key) + " ");
+        if (std::find(rendered.begin(), rendered.end(), *plugin) != rendered.end())
+            preset.sections_[*plugin] = std::move(section);
+        else if (!section.empty() && !unused)
+            unused = plugin;
+    }
+    // A file with settings for none of the plug-ins rendered was meant for another render.
+    if (preset.sections_.empty() && unused) {
+        throw usageError(where + "holds only " + quoted(pluginName(*unused)) + " settings, but " +
+                         (*unused == Plugin::Source ? "the source is rendered only with effect --follow"
+                                                    : "this render has no effect"));
     }
     return preset;
 }

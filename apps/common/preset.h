@@ -4,10 +4,12 @@
 //   {"source": {"Style": "Radial", "Color A": "#FF8000", "Speed": 0.25},
 //    "effect": {"Map Mode": "Duotone", "Gamma": "1.20", "Invert RGB": "on"}}
 //
-// A section per plug-in; a file without sections ({"Style": "Radial"}) is
-// for the plug-in rendered (the effect, with --follow). Host values 0..1 are
-// JSON numbers; values as shown ("x2"), labels, on/off and #RRGGBB strings
-// (true/false also work).
+// A section per plug-in, each taken by the renders that draw its plug-in (the
+// others' are checked, not used; a file with settings for none of them is
+// refused); a file without sections ({"Style": "Radial"}) is for the plug-in
+// rendered (the effect, with --follow). Host values 0..1 are JSON numbers;
+// values as shown ("x2"), labels, on/off and #RRGGBB strings (true/false also
+// work).
 #pragma once
 
 #include <map>

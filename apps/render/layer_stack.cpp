@@ -1,9 +1,9 @@
 #include "apps/render/layer_stack.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "apps/common/command_error.h"
+#include "apps/common/override_note.h"
 #include "apps/common/session.h"
 
 namespace pw::render {
@@ -73,24 +73,9 @@ void LayerStack::run(int64_t frame, bool drawn) {
 }
 
 void LayerStack::noteOverrides(const Layer& layer, const host::FrameResult& result) {
-    const host::Module& module = layer.instance->module();
     for (const host::EventUpdate& e : result.events) {
-        if (!e.value) continue;
-        // The last setting of a parameter is the one that stood.
-        const auto setting = std::find_if(layer.settings.rbegin(), layer.settings.rend(),
-                                          [&](const host::ParamChange& c) { return c.index == e.index; });
-        if (setting == layer.settings.rend()) continue;
-        const float* set = std::get_if<float>(&setting->value);
-        if (set != nullptr && *set != *e.value) {
-            const host::ParamInfo* p = module.param(e.index);
-            std::string line = "the plug-in changed \"" + p->name + "\" after it was set";
-            if (p->type >= ffgl::kParamHue && p->type <= ffgl::kParamAlpha) {
-                line +=
-                    " (colour slots follow the palette while their count is \"Auto\": "
-                    "set the count, or a custom palette, to keep your colours)";
-            }
-            overridden_.push_back(line);
-        }
+        if (std::optional<std::string> note = overrideNote(layer.instance->module(), layer.settings, e))
+            overridden_.push_back(std::move(*note));
     }
 }
 

@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "apps/common/command_error.h"
 #include "apps/common/png_io.h"
+#include "apps/common/settings.h"
 #include "apps/common/text_file.h"
 #include "apps/view/panel_json.h"
 #include "apps/view/previews.h"
+#include "apps/view/text_entry.h"
 
 namespace pw::view {
 namespace {
@@ -65,7 +68,7 @@ void App::runScript(const Script& script) {
     }
     for (const ScriptCommand& c : script.commands) {
         try {
-            run(c);
+            run(script, c);
         } catch (const render::CommandError& e) {
             throw render::CommandError(e.exitCode(), script.where(c) + e.what());
         }
@@ -73,10 +76,15 @@ void App::runScript(const Script& script) {
     }
 }
 
-void App::run(const ScriptCommand& c) {
+void App::run(const Script& script, const ScriptCommand& c) {
     Transport& transport = viewer_.transport();
     switch (c.verb) {
-        case Verb::Set: viewer_.setTyped(*c.plugin, c.argument, settingFlag(c)); break;
+        case Verb::Set:
+        case Verb::Type:
+            for (const host::ParamChange& change :
+                 c.verb == Verb::Set ? viewer_.setTyped(*c.plugin, c.argument, settingFlag(c)) : type(c))
+                unsent_[{*c.plugin, change.index}] = script.where(c);
+            break;
         case Verb::Show:
             state_.shown = c.argument == "source"   ? Shown::Source
                            : c.argument == "effect" ? Shown::Effect
@@ -115,8 +123,35 @@ void App::frame(std::optional<double> dt) {
     Transport& transport = viewer_.transport();
     dt ? transport.advance(*dt) : transport.stepFixed(kScriptFps);
     viewer_.runFrame();
+    reportOverrides();
     compose();
     window_->present();
+}
+
+std::vector<host::ParamChange> App::type(const ScriptCommand& c) {
+    const size_t equals = c.argument.find('=');
+    const std::string name = c.argument.substr(0, equals);
+    const PanelModel& panel = *viewer_.layer(*c.plugin).panel;
+    const Control* control = panel.shownControl(name);
+    if (control == nullptr) {
+        std::string hint;
+        for (const std::string& m : render::closeMatches(name, panel.shownNames()))
+            hint += " Did you mean \"" + m + "\"?";
+        throw render::usageError(settingFlag(c) + ": the panel shows no control \"" + name + "\"." + hint);
+    }
+    return enterText(viewer_, *c.plugin, *control, c.argument.substr(equals + 1));
+}
+
+void App::reportOverrides() {
+    std::set<std::string> told;  // one note a line: a colour's four channels come back together
+    for (Plugin p : {Plugin::Source, Plugin::Effect}) {
+        for (const Overridden& o : viewer_.layer(p).overridden) {
+            const auto line = unsent_.find({p, o.index});
+            if (line != unsent_.end() && told.insert(line->second).second)
+                std::fprintf(stderr, "%s%s\n", line->second.c_str(), o.note.c_str());
+        }
+    }
+    unsent_.clear();
 }
 
 void App::compose() {

@@ -2,8 +2,12 @@
 // clock and the user's input, or step by step from a script.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/view/script.h"
 #include "apps/view/side_panel.h"
@@ -30,7 +34,11 @@ private:
     // Draws the window from the plug-ins' last frames.
     void compose();
     void handleKey(int key);
-    void run(const ScriptCommand& command);
+    void run(const Script& script, const ScriptCommand& command);
+    // Queues a type line's text as the panel's field takes it.
+    std::vector<host::ParamChange> type(const ScriptCommand& command);
+    // Tells which script lines the plug-ins overrode in the frame just run.
+    void reportOverrides();
 
     void screenshot(const std::string& path);
     void saveFrame(render::Plugin plugin, const std::string& path);
@@ -42,6 +50,8 @@ private:
     Viewer viewer_;
     ViewState state_;
     bool quit_ = false;
+    // Where each script change not sent yet came from ("FILE:LINE: "), until the frame that sends it.
+    std::map<std::pair<render::Plugin, uint32_t>, std::string> unsent_;
 };
 
 }  // namespace pw::view

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/view/text_entry.h"
 #include "apps/view/viewer.h"
 
 namespace pw::view {
@@ -33,8 +34,11 @@ Json pluginJson(Viewer& viewer, render::Plugin plugin) {
         Json controls = Json::array();
         for (const Control& c : g.controls) {
             if (!c.visible) continue;
-            controls.push_back(
-                {{"name", c.name}, {"kind", kindName(c.kind)}, {"value", shownValue(module, c)}, {"text", c.text}});
+            // A colour's text is its hex field's.
+            controls.push_back({{"name", c.name},
+                                {"kind", kindName(c.kind)},
+                                {"value", shownValue(module, c)},
+                                {"text", c.kind == ControlKind::Colour ? colourHex(c) : c.text}});
         }
         if (!controls.empty()) groups.push_back({{"group", g.name}, {"controls", std::move(controls)}});
     }

@@ -75,6 +75,25 @@ Control* PanelModel::controlOf(uint32_t param) {
     return nullptr;
 }
 
+const Control* PanelModel::shownControl(const std::string& name) const {
+    for (const ControlGroup& g : groups_) {
+        for (const Control& c : g.controls) {
+            if (c.visible && c.name == name) return &c;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> PanelModel::shownNames() const {
+    std::vector<std::string> out;
+    for (const ControlGroup& g : groups_) {
+        for (const Control& c : g.controls) {
+            if (c.visible) out.push_back(c.name);
+        }
+    }
+    return out;
+}
+
 void PanelModel::apply(const std::vector<host::EventUpdate>& events) {
     for (const host::EventUpdate& e : events) {
         Control* c = controlOf(e.index);

@@ -44,6 +44,10 @@ public:
 
     // The control that owns a parameter, or null.
     Control* controlOf(uint32_t param);
+    // The shown control the panel names so, or null.
+    const Control* shownControl(const std::string& name) const;
+    // The names of the controls shown.
+    std::vector<std::string> shownNames() const;
 
     // What a frame's collected events say changed.
     void apply(const std::vector<host::EventUpdate>& events);

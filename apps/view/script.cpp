@@ -18,6 +18,7 @@ struct VerbInfo {
 
 const VerbInfo kVerbs[] = {
     {"set", Verb::Set, VerbInfo::Takes::PluginAndText},
+    {"type", Verb::Type, VerbInfo::Takes::PluginAndText},
     {"show", Verb::Show, VerbInfo::Takes::Text},
     {"input", Verb::Input, VerbInfo::Takes::Text},
     {"tab", Verb::Tab, VerbInfo::Takes::Plugin},
@@ -54,6 +55,11 @@ std::optional<render::Plugin> pluginNamed(const std::string& word) {
     return std::nullopt;
 }
 
+// Lines that may leave the plug-in out for the current tab's.
+bool onTab(Verb verb) {
+    return verb == Verb::Set || verb == Verb::Type;
+}
+
 ScriptCommand parseLine(const std::string& text, const std::string& at) {
     const auto [word, rest] = splitWord(text);
     const VerbInfo* info = nullptr;
@@ -76,9 +82,12 @@ ScriptCommand parseLine(const std::string& text, const std::string& at) {
             const auto [plugin, argument] = splitWord(rest);
             c.plugin = pluginNamed(plugin);
             // A setting may leave the plug-in out: readScript fills in the current tab's.
-            c.argument = c.plugin || c.verb != Verb::Set ? argument : rest;
-            need((c.plugin.has_value() || c.verb == Verb::Set) && !c.argument.empty(),
-                 c.verb == Verb::Set ? "[source|effect] NAME=VALUE" : "source|effect FILE");
+            c.argument = c.plugin || !onTab(c.verb) ? argument : rest;
+            need((c.plugin.has_value() || onTab(c.verb)) && !c.argument.empty() &&
+                     (c.verb != Verb::Type || c.argument.find('=') != std::string::npos),
+                 c.verb == Verb::Set    ? "[source|effect] NAME=VALUE"
+                 : c.verb == Verb::Type ? "[source|effect] NAME=TEXT"
+                                        : "source|effect FILE");
             break;
         }
         case VerbInfo::Takes::Text:
@@ -131,14 +140,15 @@ Script readScript(const std::string& path) {
         ScriptCommand c = parseLine(text, path + ":" + std::to_string(number) + ": ");
         c.line = number;
         if (c.verb == Verb::Tab) tab = *c.plugin;
-        if (c.verb == Verb::Set && !c.plugin) c.plugin = tab;
+        if (onTab(c.verb) && !c.plugin) c.plugin = tab;
         script.commands.push_back(std::move(c));
     }
     return script;
 }
 
 std::string settingFlag(const ScriptCommand& command) {
-    return std::string("set ") + render::pluginName(command.plugin.value_or(render::Plugin::Source));
+    return std::string(command.verb == Verb::Type ? "type " : "set ") +
+           render::pluginName(command.plugin.value_or(render::Plugin::Source));
 }
 
 }  // namespace pw::view

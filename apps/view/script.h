@@ -3,6 +3,8 @@
 //
 //   set [source|effect] NAME=VALUE a change, in the forms prismwell-render --set takes;
 //                                  without a plug-in, to the one on the current tab
+//   type [source|effect] NAME=TEXT text typed into the control the panel shows as NAME (a
+//                                  slider's Ctrl+click field, a colour's hex field)
 //   show source|effect|both        which previews the window shows
 //   input card|source|picture      what the effect recolours
 //   tab source|effect              which plug-in's parameters the panel shows
@@ -30,6 +32,7 @@ namespace pw::view {
 struct ScriptCommand {
     enum class Verb {
         Set,
+        Type,
         Show,
         Input,
         Tab,
@@ -48,7 +51,7 @@ struct ScriptCommand {
     };
     int line = 0;
     Verb verb = Verb::Quit;
-    std::optional<render::Plugin> plugin;  // a set line's is the current tab's when the line names none
+    std::optional<render::Plugin> plugin;  // a set or type line's is the current tab's when it names none
     std::string argument;                  // the setting, the choice, or the file
     double number = 0.0;                   // frames or BPM
 };
@@ -64,7 +67,7 @@ struct Script {
 // the file and line. The current tab is the source's until a tab line.
 Script readScript(const std::string& path);
 
-// How messages about a set line name it: "set source", "set effect".
+// How messages about a set or type line name it: "set source", "type effect".
 std::string settingFlag(const ScriptCommand& command);
 
 }  // namespace pw::view

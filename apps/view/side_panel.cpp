@@ -72,7 +72,7 @@ void parameterTabs(Viewer& viewer, ViewState& state) {
         if (ImGui::BeginTabItem(plugin == Plugin::Source ? "Source" : "Effect", nullptr, flags)) {
             ImGui::BeginChild("parameters");
             ImGui::PushItemWidth(-150);
-            drawParameterWidgets(viewer, plugin);
+            drawParameterWidgets(viewer, plugin, state.status);
             ImGui::PopItemWidth();
             ImGui::EndChild();
             ImGui::EndTabItem();

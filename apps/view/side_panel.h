@@ -16,7 +16,7 @@ class Viewer;
 struct ViewState {
     Shown shown = Shown::Both;
     std::optional<render::Plugin> selectTab;  // a tab to bring to the front once
-    std::string status;                       // the last thing saved, or why saving failed
+    std::string status;                       // the last thing saved, or why saving or a typed value failed
 };
 
 // Draws the panel down the window's left edge; its edits go to the viewer.

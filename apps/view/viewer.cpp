@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "apps/common/command_error.h"
+#include "apps/common/override_note.h"
 #include "apps/common/png_io.h"
 #include "apps/common/session.h"
 #include "apps/common/settings.h"
@@ -79,8 +80,14 @@ Viewer::Viewer(ViewerFiles files)
 }
 
 void Viewer::restart() {
-    std::vector<host::ParamChange> sourceSettings = std::move(source_.chosen);
-    std::vector<host::ParamChange> effectSettings = std::move(effect_.chosen);
+    // What the plug-ins hold, then the changes they have not been sent yet.
+    auto carried = [](const Layer& l) {
+        std::vector<host::ParamChange> out = heldSettings(l);
+        out.insert(out.end(), l.pending.begin(), l.pending.end());
+        return out;
+    };
+    const std::vector<host::ParamChange> sourceSettings = carried(source_);
+    const std::vector<host::ParamChange> effectSettings = carried(effect_);
     const std::shared_ptr<host::Module> sourceModule = source_.instance->modulePtr();
     const std::shared_ptr<host::Module> effectModule = effect_.instance->modulePtr();
     // The effect may read the source's link: it goes first.
@@ -116,8 +123,10 @@ void Viewer::set(Plugin plugin, const host::ParamChange& change) {
     }
 }
 
-void Viewer::setTyped(Plugin plugin, const std::string& setting, const std::string& where) {
-    for (const host::ParamChange& c : settingsParser(plugin).parse({setting}, where)) set(plugin, c);
+std::vector<host::ParamChange> Viewer::setTyped(Plugin plugin, const std::string& setting, const std::string& where) {
+    const std::vector<host::ParamChange> changes = settingsParser(plugin).parse({setting}, where);
+    for (const host::ParamChange& c : changes) set(plugin, c);
+    return changes;
 }
 
 render::SettingsParser Viewer::settingsParser(Plugin plugin) {
@@ -149,6 +158,11 @@ void Viewer::runLayer(Layer& layer, const std::vector<const FFGLTextureStruct*>&
         throw failure(layer.instance->module().path() + ": frame " + std::to_string(transport_.frame()) + " failed" +
                       pluginLog());
     }
+    layer.overridden.clear();
+    for (const host::EventUpdate& e : result.events) {
+        if (std::optional<std::string> note = render::overrideNote(layer.instance->module(), request.changes, e))
+            layer.overridden.push_back({e.index, std::move(*note)});
+    }
     layer.panel->apply(result.events);
     layer.panel->refreshTexts();
     // A pressed button is released on the next frame, as a host's button is.
@@ -165,8 +179,30 @@ render::Image Viewer::frame(Plugin plugin) const {
 }
 
 std::string Viewer::presetText() const {
-    return render::presetText({{Plugin::Source, &source_.instance->module(), source_.chosen},
-                               {Plugin::Effect, &effect_.instance->module(), effect_.chosen}});
+    return render::presetText({{Plugin::Source, &source_.instance->module(), heldSettings(source_)},
+                               {Plugin::Effect, &effect_.instance->module(), heldSettings(effect_)}});
+}
+
+std::vector<host::ParamChange> Viewer::heldSettings(const Layer& layer) {
+    const host::Module& module = layer.instance->module();
+    std::vector<uint32_t> order;
+    for (const host::ParamChange& c : layer.chosen) order.push_back(c.index);
+    for (const host::ParamInfo& p : module.params()) {
+        if (std::find(order.begin(), order.end(), p.index) == order.end()) order.push_back(p.index);
+    }
+    std::vector<host::ParamChange> out;
+    for (uint32_t index : order) {
+        const host::ParamInfo* p = module.param(index);
+        // A button is a press, not a value to keep.
+        if (p == nullptr || p->type == ffgl::kParamEvent) continue;
+        if (p->isText()) {
+            std::string text = layer.instance->getText(index).value_or(p->defaultText);
+            if (text != p->defaultText) out.push_back({index, std::move(text)});
+        } else if (const float v = layer.instance->getFloat(index); v != p->defaultValue) {
+            out.push_back({index, v});
+        }
+    }
+    return out;
 }
 
 }  // namespace pw::view

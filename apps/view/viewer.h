@@ -47,13 +47,20 @@ struct ViewerFiles {
 // Throws a CommandError.
 ViewerFiles loadFiles(const ViewerOptions& options);
 
+// A change the plug-in set back in the frame it was sent with, and the line that says so.
+struct Overridden {
+    uint32_t index = 0;
+    std::string note;
+};
+
 struct Layer {
     render::Plugin plugin = render::Plugin::Source;
     std::unique_ptr<host::Instance> instance;
     host::RenderTarget target;
     std::unique_ptr<PanelModel> panel;
     std::vector<host::ParamChange> pending;  // sent with the next frame
-    std::vector<host::ParamChange> chosen;   // the last change of each parameter, in order: what a preset saves
+    std::vector<host::ParamChange> chosen;   // the last change of each parameter, in the order made
+    std::vector<Overridden> overridden;      // by the last frame
     std::vector<uint32_t> pressed;           // event parameters to release next frame
     std::unique_ptr<GpuTimer> timer;
     std::deque<float> frameMs;  // recent frame times, oldest first
@@ -82,14 +89,16 @@ public:
     // Queues a change for the next frame and shows it in the panel at once.
     void set(render::Plugin plugin, const host::ParamChange& change);
     // A setting in the form prismwell-render's --set takes; throws a usage
-    // CommandError (`where` starts its message) when it is wrong.
-    void setTyped(render::Plugin plugin, const std::string& setting, const std::string& where);
+    // CommandError (`where` starts its message) when it is wrong. Returns
+    // the changes queued.
+    std::vector<host::ParamChange> setTyped(render::Plugin plugin, const std::string& setting,
+                                            const std::string& where);
     // Parses settings for a plug-in as they would apply after those made so far.
     render::SettingsParser settingsParser(render::Plugin plugin);
 
     // Starts again from time 0 with fresh instances, as when a host loads the
-    // layers again: the plug-ins' own clocks and state begin anew, with every
-    // setting made so far sent again with the first frame.
+    // layers again: the plug-ins' own clocks and state begin anew, with the
+    // values they held (those a preset saves) sent again with the first frame.
     void restart();
 
     // One frame of both layers at the transport's time. Throws a failure
@@ -98,10 +107,16 @@ public:
 
     // A layer's last frame.
     render::Image frame(render::Plugin plugin) const;
-    // The settings made so far, as prismwell-render --save-preset writes them.
+    // The values the plug-ins hold, as of the last frame, in the form
+    // prismwell-render --save-preset writes: what the previews show, values
+    // the plug-ins changed themselves included.
     std::string presetText() const;
 
 private:
+    // Every value the layer's plug-in holds off its default: those chosen in
+    // the order chosen (a later setting may read an earlier one), then those
+    // the plug-in changed itself.
+    static std::vector<host::ParamChange> heldSettings(const Layer& layer);
     void runLayer(Layer& layer, const std::vector<const FFGLTextureStruct*>& inputs);
 
     uint32_t width_, height_;

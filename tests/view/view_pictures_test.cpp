@@ -237,6 +237,61 @@ TEST(ViewPictures, SavedPresetRendersTheSamePictures) {
         << "prismwell-view --preset, effect";
 }
 
+struct HeldCase {
+    const char* what;
+    std::vector<std::string> lines;  // then frames up to 0.5 s, a preset and both frames saved
+    const char* plugin;              // rendered from the preset alone, without --follow
+    std::vector<std::string> saved;  // names the preset must hold for it
+};
+
+// A colour edited while running makes the plug-in pin its count so the
+// colour stays drawn; the preset holds what the plug-in holds, that count
+// included, and each plug-in's render takes its own section of it.
+TEST(ViewPictures, PresetHoldsWhatThePlugInsDraw) {
+    const HeldCase cases[] = {
+        {"a source colour set while running",
+         {"set source Style=Radial", "set source Palette=Space Nebula", "frames 1", "set source Color A=#FF3366",
+          "set effect Map Mode=Duotone", "frames 30"},
+         "source",
+         {"Style", "Palette", "Color Count", "Color A"}},
+        {"a colour typed into the hex field, the effect's own style",
+         {"set effect Source Color=Own Style", "set effect Style=Radial", "set source Style=Angular", "frames 1",
+          "type effect Color B=#20C0FF", "frames 30"},
+         "effect",
+         {"Source Color", "Style", "Color Count", "Color B"}},
+        {"the same after a restart",
+         {"set source Style=Radial", "frames 1", "set source Color A=#FF3366", "set effect Map Mode=Duotone",
+          "frames 1", "restart", "frames 31"},
+         "source",
+         {"Style", "Color Count", "Color A"}},
+        {"the effect of a both-sections preset",
+         {"set source Style=Radial", "set effect Map Mode=Duotone", "frames 31"},
+         "effect",
+         {"Map Mode"}},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::vector<std::string> lines = c.lines;
+        lines.insert(lines.end(), {"save-preset " + dir / "look.json", "save-frame source " + dir / "source.png",
+                                   "save-frame effect " + dir / "effect.png"});
+        const CommandResult view = runViewScript(dir, "held", lines, kSize);
+        ASSERT_EQ(view.exitCode, 0) << view.err;
+        const nlohmann::json preset = pwtest::readJson(dir / "look.json");
+        ASSERT_TRUE(preset.is_object());
+        for (const std::string& name : c.saved)
+            EXPECT_TRUE(preset[c.plugin].contains(name)) << name << " left out: " << preset.dump();
+        EXPECT_FALSE(preset["source"].empty() || preset["effect"].empty()) << preset.dump();
+
+        const Picture shown = readPicture(dir / (std::string(c.plugin) + ".png"));
+        const Picture rendered =
+            renderStill(dir, "rendered.png", {c.plugin, "--preset", dir / "look.json", "--time", "0.5"});
+        EXPECT_LE(largestDifference(rendered, shown, true), kTolerance) << "prismwell-render " << c.plugin;
+        const Picture plain = renderStill(dir, "plain.png", {c.plugin, "--time", "0.5"});
+        EXPECT_GT(largestDifference(plain, shown), kDifferent) << "the preset changes the picture";
+    }
+}
+
 // S and P in the window save what save-frame and save-preset save, under
 // fresh names in the working folder: S each shown plug-in's frame, P the preset.
 TEST(ViewPictures, KeysSaveFramesAndPresetUnderFreshNames) {
