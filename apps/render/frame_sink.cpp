@@ -139,7 +139,10 @@ public:
         if (format == ClipFormat::Gif && std::abs(100.0 / gifDelay(fps) - fps) > 1e-9) {
             char rate[32];
             std::snprintf(rate, sizeof rate, "%.4g", 100.0 / gifDelay(fps));
-            rateNote_ = " at " + std::string(rate) + " fps, the nearest rate a GIF keeps";
+            char rendered[32];
+            std::snprintf(rendered, sizeof rendered, "%.6g", fps);
+            rateNote_ = " rendered at " + std::string(rendered) + " fps, written at " + rate +
+                        " fps, the nearest rate a GIF keeps";
         }
         writer_ = std::make_unique<ClipWriter>(ffmpeg, partial_, format, w, h, fps);
     }

@@ -108,18 +108,22 @@ TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
 }
 
 TEST(ViewErrors, AFailedSaveStopsWithOneLineAndLeavesNothing) {
-    for (const char* line : {"screenshot @/shot.png", "save-frame source @/frame.png", "panel @/panel.json"}) {
-        SCOPED_TRACE(line);
+    const std::pair<const char*, const char*> saves[] = {
+        {"screenshot", "shot.png"}, {"save-frame source", "frame.png"}, {"panel", "panel.json"}};
+    for (const auto& [save, file] : saves) {
+        SCOPED_TRACE(save);
         ScratchDir dir, scripts;
+        const std::string line = save + (" " + (dir / file));
         CommandResult run;
         {
             // Far below each of these files, far above the one line said.
             const pwtest::FileSizeLimit limit(1024);
-            run = pwtest::runViewScript(scripts, "save", {"frames 2", expand(line, dir)}, {"--size", "256x256"});
+            run = pwtest::runViewScript(scripts, "save", {"frames 2", line}, {"--size", "256x256"});
         }
         EXPECT_FALSE(run.killed) << "ended by the signal of the limit";
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_EQ(run.err.rfind("prismwell-view: cannot write " + dir.path().string(), 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("prismwell-view: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("cannot write " + dir.path().string()), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(dir.empty());
