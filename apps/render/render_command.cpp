@@ -58,8 +58,9 @@ void warnUnfollowedLink(const host::Module& effect, const std::vector<host::Para
     const std::string link = label.substr(follow.size());
     if (sourceLink == link) return;
     warn("Source Color is " + label + ", but no source renders on Link " + link +
-         ": the effect looks as with Source Color Off (render one alongside with --follow" +
-         (sourceLink ? " and --source-set \"Link=" + link + "\")" : ")"));
+         ": the effect looks as with Source Color Off (" +
+         (sourceLink ? "the source followed is on Link " + *sourceLink + ": give --source-set \"Link=" + link + "\")"
+                     : "render one alongside with --follow)"));
 }
 
 std::string number(double v) {
