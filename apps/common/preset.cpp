@@ -11,6 +11,7 @@
 
 #include "apps/common/colour_params.h"
 #include "apps/common/command_error.h"
+#include "apps/common/file_checks.h"
 
 namespace pw::render {
 namespace {
@@ -53,6 +54,7 @@ std::string sectionsHint() {
 }  // namespace
 
 Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered) {
+    checkReadable("--preset", path);
     const std::string where = "--preset " + path + ": ";
     std::ifstream file(path, std::ios::binary);
     if (!file) throw usageError(where + "cannot read it");

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +40,10 @@ bool keepsAlpha(ClipFormat format) {
     return format == ClipFormat::HapAlpha || format == ClipFormat::ProRes4444;
 }
 
+int gifDelay(double fps) {
+    return std::max(2, static_cast<int>(std::ceil(100.0 / fps - 1e-9)));
+}
+
 ClipWriter::ClipWriter(const std::string& ffmpeg, const std::string& path, ClipFormat format, uint32_t width,
                        uint32_t height, double fps)
     : straight_(keepsAlpha(format)) {
@@ -49,13 +55,22 @@ ClipWriter::ClipWriter(const std::string& ffmpeg, const std::string& path, ClipF
                                      "-framerate", rate,           "-i",        "pipe:0"};
     // The frames are premultiplied, which is already "over black" for formats
     // without alpha; those with alpha get straight alpha, as players expect.
+    // The matrix is chosen and the frames tagged in one filter chain: options
+    // on the output alone are not taken by every encoder.
+    auto bt709 = [](const std::string& pixelFormat) {
+        return "scale=out_color_matrix=bt709:out_range=tv,format=" + pixelFormat +
+               ",setparams=color_primaries=bt709:color_trc=bt709:colorspace=bt709:range=tv";
+    };
     switch (format) {
         case ClipFormat::Gif:
-            args.insert(args.end(), {"-vf", "split[a][b];[a]palettegen[p];[b][p]paletteuse", "-f", "gif"});
+            args.insert(
+                args.end(),
+                {"-vf", "fps=100/" + std::to_string(gifDelay(fps)) + ",split[a][b];[a]palettegen[p];[b][p]paletteuse",
+                 "-f", "gif"});
             break;
         case ClipFormat::Mp4:
-            args.insert(args.end(), {"-c:v", "libx264", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
-                                     "-f", "mp4"});
+            args.insert(args.end(), {"-vf", bt709("yuv420p"), "-c:v", "libx264", "-crf", "18", "-movflags",
+                                     "+faststart", "-f", "mp4"});
             break;
         case ClipFormat::Hap:
         case ClipFormat::HapAlpha:
@@ -67,15 +82,19 @@ ClipWriter::ClipWriter(const std::string& ffmpeg, const std::string& path, ClipF
             break;
         }
         case ClipFormat::ProRes:
-            args.insert(args.end(), {"-c:v", "prores_ks", "-profile:v", "3", "-pix_fmt", "yuv422p10le", "-f", "mov"});
+            args.insert(args.end(), {"-vf", bt709("yuv422p10le"), "-c:v", "prores_ks", "-profile:v", "3", "-f", "mov"});
             break;
         case ClipFormat::ProRes4444:
-            args.insert(args.end(), {"-c:v", "prores_ks", "-profile:v", "4", "-pix_fmt", "yuva444p10le", "-f", "mov"});
+            args.insert(args.end(),
+                        {"-vf", bt709("yuva444p10le"), "-c:v", "prores_ks", "-profile:v", "4", "-f", "mov"});
             break;
     }
     // "file:" keeps a name that starts with "-" or looks like a protocol a plain file.
     args.push_back("file:" + path);
 
+    // In memory, so a full disk cannot take ffmpeg's reason with it.
+    messages_ = memfd_create("ffmpeg-messages", MFD_CLOEXEC);
+    if (messages_ < 0) throw failure(std::string("cannot keep ffmpeg's messages: ") + std::strerror(errno));
     int fds[2];
     if (pipe(fds) != 0) throw failure(std::string("cannot create a pipe for ffmpeg: ") + std::strerror(errno));
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
@@ -83,6 +102,7 @@ ClipWriter::ClipWriter(const std::string& ffmpeg, const std::string& path, ClipF
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, messages_, STDERR_FILENO);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -99,6 +119,7 @@ ClipWriter::ClipWriter(const std::string& ffmpeg, const std::string& path, ClipF
 
 ClipWriter::~ClipWriter() {
     if (pid_ > 0) closeAndWait();
+    if (messages_ >= 0) close(messages_);
 }
 
 void ClipWriter::write(const Image& frame) {
@@ -110,7 +131,10 @@ void ClipWriter::write(const Image& frame) {
     while (left > 0) {
         const ssize_t n = ::write(pipe_, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw failure("ffmpeg stopped taking frames (see its message above)");
+        if (n <= 0) {
+            closeAndWait();
+            throw failure(reason("ffmpeg stopped taking frames"));
+        }
         p += n;
         left -= static_cast<size_t>(n);
     }
@@ -118,7 +142,22 @@ void ClipWriter::write(const Image& frame) {
 
 void ClipWriter::finish() {
     const int status = closeAndWait();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw failure("ffmpeg failed to write the clip");
+    const std::string failed = reason("");
+    if (!failed.empty()) throw failure(failed);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw failure("ffmpeg failed");
+}
+
+std::string ClipWriter::reason(const std::string& otherwise) const {
+    std::string text(4096, '\0');
+    const ssize_t n = pread(messages_, text.data(), text.size(), 0);
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    text = text.substr(0, text.find('\n'));
+    if (text.empty()) return otherwise;
+    if (text[0] == '[') {
+        const size_t tag = text.find("] ");
+        if (tag != std::string::npos) text.erase(0, tag + 2);
+    }
+    return "ffmpeg: " + text;
 }
 
 int ClipWriter::closeAndWait() {

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "apps/common/command_error.h"
+#include "apps/common/file_checks.h"
 #include "apps/common/names.h"
 #include "apps/common/png_io.h"
 #include "apps/render/clip_writer.h"
@@ -29,6 +29,10 @@ bool endsWith(const std::string& s, const std::string& suffix) {
                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+std::string framesText(int64_t n) {
+    return std::to_string(n) + (n == 1 ? " frame" : " frames");
+}
+
 class StillSink : public FrameSink {
 public:
     explicit StillSink(std::string path) : path_(std::move(path)) {}
@@ -37,9 +41,11 @@ public:
         written_ = true;
     }
     std::string finish() override { return path_; }
-    void discard() override {
+    std::string discard() override {
         std::error_code ec;
-        if (written_) fs::remove(path_, ec);
+        if (!written_ || !fs::remove(path_, ec)) return "";
+        written_ = false;
+        return "removed " + path_;
     }
 
 private:
@@ -47,6 +53,9 @@ private:
     bool written_ = false;
 };
 
+// frame_NNNNN.png in a folder: the folder's other files are never touched.
+// Each frame replaces an older one of its name only once it is whole, and
+// the pattern's older frames beyond this render go only when it is done.
 class SequenceSink : public FrameSink {
 public:
     SequenceSink(const std::string& dir, int64_t count) : dir_(dir), digits_(5) {
@@ -55,21 +64,48 @@ public:
             ++digits_;
         }
         std::error_code ec;
-        created_ = !fs::exists(dir_, ec);
+        for (fs::path p = dir_; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) made_.push_back(p);
         fs::create_directories(dir_, ec);
         if (ec) throw failure("cannot create " + dir_.string() + ": " + ec.message());
     }
     void write(const Image& frame) override {
-        writePng(name(written_), frame);
+        const std::string path = name(written_);
+        std::error_code ec;
+        const bool replacing = fs::exists(path, ec);
+        writePng(path, frame);
+        replaced_ += replacing ? 1 : 0;
         ++written_;
     }
     std::string finish() override {
-        return std::to_string(written_) + (written_ == 1 ? " frame" : " frames") + " in " + dir_.string() + "/";
+        std::vector<fs::path> stale;
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir_, ec)) {
+            if (e.is_regular_file(ec) && isStale(e.path().filename().string())) stale.push_back(e.path());
+        }
+        for (const fs::path& p : stale) {
+            if (!fs::remove(p, ec)) throw failure("cannot remove the older frame " + p.string() + ": " + ec.message());
+        }
+        std::string text = framesText(written_) + " in " + dir_.string() + "/";
+        if (replaced_ > 0) text += ", over " + std::to_string(replaced_) + " older ones";
+        if (!stale.empty()) text += "; removed the " + framesText(static_cast<int64_t>(stale.size())) + " after them";
+        return text;
     }
-    void discard() override {
+    std::string discard() override {
         std::error_code ec;
         for (int64_t i = 0; i < written_; ++i) fs::remove(name(i), ec);
-        if (created_) fs::remove(dir_, ec);  // only when left empty
+        for (const fs::path& p : made_) fs::remove(p, ec);  // only when left empty
+        const std::string folder = dir_.string() + "/";
+        const int64_t written = std::exchange(written_, 0);
+        if (!made_.empty()) {
+            return written == 0 ? "removed " + folder + ", made for this render"
+                                : "removed " + folder + " and the " + framesText(written) + " written to it";
+        }
+        if (written == 0) return "";
+        std::string text = "removed the " + framesText(written) + " written to " + folder;
+        if (replaced_ > 0) {
+            text += ", " + std::to_string(replaced_) + " of them over older frames of their names, which are gone";
+        }
+        return text + "; the folder's other files are as they were";
     }
 
 private:
@@ -78,10 +114,21 @@ private:
         std::snprintf(name, sizeof name, "frame_%0*lld.png", digits_, static_cast<long long>(frame));
         return (dir_ / name).string();
     }
+    // A name of the pattern, frame_ and as many digits, that this render did not write.
+    bool isStale(const std::string& file) const {
+        const std::string prefix = "frame_", suffix = ".png";
+        if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return false;
+        const std::string digits = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+        return static_cast<int>(digits.size()) == digits_ && std::stoll(digits) >= written_;
+    }
     fs::path dir_;
     int digits_;
-    bool created_ = false;
+    std::vector<fs::path> made_;  // the folders this render made, innermost first
     int64_t written_ = 0;
+    int64_t replaced_ = 0;
 };
 
 // Written under a temporary name first, so a clip that fails or is refused
@@ -90,31 +137,49 @@ class ClipSink : public FrameSink {
 public:
     ClipSink(const std::string& ffmpeg, const std::string& path, ClipFormat format, uint32_t w, uint32_t h, double fps)
         : path_(path), partial_(path + ".part") {
+        if (format == ClipFormat::Gif && std::abs(100.0 / gifDelay(fps) - fps) > 1e-9) {
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%.4g", 100.0 / gifDelay(fps));
+            char rendered[32];
+            std::snprintf(rendered, sizeof rendered, "%.6g", fps);
+            rateNote_ = " rendered at " + std::string(rendered) + " fps, written at " + rate +
+                        " fps, the nearest rate a GIF keeps";
+        }
         writer_ = std::make_unique<ClipWriter>(ffmpeg, partial_, format, w, h, fps);
     }
     ~ClipSink() override { discard(); }
     void write(const Image& frame) override {
-        writer_->write(frame);
+        try {
+            writer_->write(frame);
+        } catch (const CommandError& e) {
+            throw failure("cannot write " + path_ + ": " + e.what());
+        }
         ++written_;
     }
     std::string finish() override {
-        writer_->finish();
+        try {
+            writer_->finish();
+        } catch (const CommandError& e) {
+            throw failure("cannot write " + path_ + ": " + e.what());
+        }
         writer_.reset();
         std::error_code ec;
         fs::rename(partial_, path_, ec);
         if (ec) throw failure("cannot write " + path_ + ": " + ec.message());
-        return path_ + " (" + std::to_string(written_) + (written_ == 1 ? " frame)" : " frames)");
+        return path_ + " (" + framesText(written_) + rateNote_ + ")";
     }
-    void discard() override {
-        if (!writer_) return;
+    std::string discard() override {
+        if (!writer_) return "";
         writer_.reset();
         std::error_code ec;
         fs::remove(partial_, ec);
+        return "removed " + partial_ + ", the unfinished clip";
     }
 
 private:
     std::string path_;
     std::string partial_;
+    std::string rateNote_;  // a GIF written at another rate than rendered
     std::unique_ptr<ClipWriter> writer_;
     int64_t written_ = 0;
 };
@@ -152,8 +217,8 @@ void checkCodec(const std::string& out, const std::string& codec) {
     }
 }
 
-void checkOutput(const std::string& out, const std::string& codec, uint32_t width, uint32_t height,
-                 int64_t frameCount) {
+void checkOutput(const std::string& out, const std::string& codec, uint32_t width, uint32_t height, int64_t frameCount,
+                 bool overwrite) {
     checkCodec(out, codec);
     const OutputKind kind = outputKind(out);
     if (kind == OutputKind::Still && frameCount != 1) {
@@ -169,17 +234,20 @@ void checkOutput(const std::string& out, const std::string& codec, uint32_t widt
             folder = folder.parent_path();
     }
     if (folder.empty()) folder = ".";
-    std::error_code ec;
-    int reason = 0;
-    if (!fs::exists(folder, ec)) {
-        reason = ENOENT;
-    } else if (!fs::is_directory(folder, ec)) {
-        reason = ENOTDIR;
-    } else if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        reason = errno;
-    }
-    if (reason != 0) {
+    if (const int reason = folderRefusal(folder.string())) {
         throw usageError("--out " + out + ": cannot write into " + folder.string() + ": " + std::strerror(reason));
+    }
+    // The user's files are the user's: a used folder is written into only when asked.
+    if (kind == OutputKind::Sequence && !overwrite) {
+        std::error_code ec;
+        std::vector<std::string> held;
+        for (const fs::directory_entry& e : fs::directory_iterator(out, ec)) held.push_back(e.path().filename());
+        if (!held.empty()) {
+            throw usageError("--out " + out + " already holds files (" + *std::min_element(held.begin(), held.end()) +
+                             (held.size() > 1 ? " and " + std::to_string(held.size() - 1) + " more" : "") +
+                             "): give a new or empty folder, or --overwrite to replace its frame_NNNNN.png frames "
+                             "(its other files stay)");
+        }
     }
     // Padding would put a band into every VJ loop: the size is the user's to choose.
     auto refuseSize = [&](const std::string& what, uint32_t step, const std::string& otherwise) {

@@ -30,14 +30,17 @@ public:
     virtual void write(const Image& frame) = 0;
     // Completes the output; returns what was written, for the user.
     virtual std::string finish() = 0;
-    // Removes what was written so far.
-    virtual void discard() = 0;
+    // Removes what this render wrote so far (never a file that was there
+    // before it); says what that was, or nothing when there was nothing.
+    virtual std::string discard() = 0;
 };
 
 // Everything about the output that can be checked before rendering: one
 // frame for a still, a folder that is there and writable (a sequence's own
-// folder may be made), a size the clip's codec takes. Throws a usage CommandError.
-void checkOutput(const std::string& out, const std::string& codec, uint32_t width, uint32_t height, int64_t frameCount);
+// folder may be made), a sequence's folder empty unless overwrite, a size the
+// clip's codec takes. Throws a usage CommandError.
+void checkOutput(const std::string& out, const std::string& codec, uint32_t width, uint32_t height, int64_t frameCount,
+                 bool overwrite);
 
 // Opens the output checkOutput() passed (ffmpeg present for a clip). A clip
 // is written beside its name and takes it when finished. Throws CommandError.

@@ -1,16 +1,16 @@
-// SIGINT and SIGTERM while a render runs: the handler only records which
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) while a render runs: the handler only records which
 // came; the render loop asks between frames and cleans up in its own code.
 #pragma once
 
 namespace pw::render {
 
-// From now on SIGINT and SIGTERM are recorded instead of ending the process.
+// From now on SIGINT, SIGTERM and SIGHUP are recorded instead of ending the process.
 void catchInterrupts();
 
 // The signal that came since catchInterrupts(), or 0.
 int interruptSignal();
 
-// "SIGINT" or "SIGTERM".
+// "SIGINT", "SIGTERM" or "SIGHUP".
 const char* signalName(int signal);
 
 }  // namespace pw::render

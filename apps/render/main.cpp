@@ -10,12 +10,15 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <exception>
 #include <iostream>
+#include <sstream>
 
 #include "apps/common/command_error.h"
+#include "apps/common/file_checks.h"
 #include "apps/common/session.h"
 #include "apps/common/size_option.h"
+#include "apps/common/text_file.h"
 #include "apps/render/gallery.h"
 #include "apps/render/params_listing.h"
 #include "apps/render/render_command.h"
@@ -63,6 +66,8 @@ CLI::App* addRenderCommand(CLI::App& app, Plugin plugin, RenderOptions& o) {
     cmd->add_option("--codec", o.request.codec,
                     "for FILE.mov: hap (default), hap-alpha, hap-q, prores (422 HQ) or prores-4444 (with alpha)");
     cmd->add_flag("--loop", o.request.loop, "with --bars: refuse to write a clip that would not loop seamlessly");
+    cmd->add_flag("--overwrite", o.request.overwrite,
+                  "with --out DIR/: render into a folder that holds files, replacing its frame_NNNNN.png frames");
     return cmd;
 }
 
@@ -105,6 +110,7 @@ int run(int argc, char** argv) {
         runRender(r);
     }
     if (paramsCmd->parsed()) {
+        if (!paramsOut.empty()) checkWritable("--out", paramsOut);
         std::vector<Plugin> plugins;
         if (which != "effect") plugins.push_back(Plugin::Source);
         if (which != "source") plugins.push_back(Plugin::Effect);
@@ -112,11 +118,9 @@ int run(int argc, char** argv) {
         if (paramsOut.empty()) {
             listParams(session, plugins, markdown, std::cout);
         } else {
-            std::ofstream file(paramsOut);
-            if (!file) throw failure("cannot write " + paramsOut);
-            listParams(session, plugins, markdown, file);
-            file.close();
-            if (!file) throw failure("cannot write " + paramsOut);
+            std::ostringstream text;
+            listParams(session, plugins, markdown, text);
+            writeTextFile(paramsOut, text.str());
             std::printf("wrote %s\n", paramsOut.c_str());
         }
     }
@@ -129,10 +133,17 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A clip's ffmpeg may exit early; its pipe then reports EPIPE instead of killing us.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit then fails the write with EFBIG, which is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(argc, argv);
     } catch (const CommandError& e) {
         std::fprintf(stderr, "prismwell-render: %s\n", e.what());
         return e.exitCode();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "prismwell-render: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "prismwell-render: stopped by an unexpected error\n");
     }
+    return kExitFailure;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "apps/common/command_error.h"
+#include "apps/common/file_checks.h"
 #include "apps/common/png_io.h"
 #include "apps/common/preset.h"
 #include "apps/common/session.h"
@@ -20,13 +21,18 @@ namespace {
 
 constexpr uint32_t kDefaultWidth = 1280, kDefaultHeight = 720;
 
+// An option's label as the settings leave it.
+std::string settledLabel(const host::ParamInfo& option, const std::vector<host::ParamChange>& settings) {
+    const float value = settledValue(option, settings);
+    const size_t element = std::min(static_cast<size_t>(value + 0.5f), option.elements.size() - 1);
+    return option.elements[element].label;
+}
+
 // The link a source publishes on: its "Link" option as the settings leave it.
 std::string linkLabel(const host::Module& source, const std::vector<host::ParamChange>& settings) {
     const host::ParamInfo* link = source.findParam("Link");
     if (link == nullptr || link->elements.empty()) throw failure(source.path() + " has no \"Link\" option");
-    const float value = settledValue(*link, settings);
-    const size_t element = std::min(static_cast<size_t>(value + 0.5f), link->elements.size() - 1);
-    return link->elements[element].label;
+    return settledLabel(*link, settings);
 }
 
 bool setsParam(const host::Module& module, const std::vector<host::ParamChange>& settings, const std::string& name) {
@@ -39,6 +45,22 @@ bool setsParam(const host::Module& module, const std::vector<host::ParamChange>&
 
 void warn(const std::string& text) {
     std::fprintf(stderr, "prismwell-render: %s\n", text.c_str());
+}
+
+// The effect following a link no source renders on looks as Source Color Off.
+void warnUnfollowedLink(const host::Module& effect, const std::vector<host::ParamChange>& settings,
+                        const std::optional<std::string>& sourceLink) {
+    const host::ParamInfo* sourceColor = effect.findParam("Source Color");
+    if (sourceColor == nullptr || sourceColor->elements.empty()) return;
+    const std::string label = settledLabel(*sourceColor, settings);
+    const std::string follow = "Follow ";
+    if (label.compare(0, follow.size(), follow) != 0) return;
+    const std::string link = label.substr(follow.size());
+    if (sourceLink == link) return;
+    warn("Source Color is " + label + ", but no source renders on Link " + link +
+         ": the effect looks as with Source Color Off (" +
+         (sourceLink ? "the source followed is on Link " + *sourceLink + ": give --source-set \"Link=" + link + "\")"
+                     : "render one alongside with --follow)"));
 }
 
 std::string number(double v) {
@@ -62,6 +84,8 @@ void runRender(const RenderRequest& request) {
     checkCodec(request.out, request.codec);
     if (!request.sourceSettings.empty() && !request.follow) throw usageError("--source-set needs --follow");
     if (request.loop && !request.bars) throw usageError("--loop needs --bars N: a loop is a whole number of bars");
+    if (!request.input.empty()) checkReadable("--input", request.input);
+    if (!request.savePreset.empty()) checkWritable("--save-preset", request.savePreset);
 
     std::vector<Plugin> plugins;
     if (request.follow) plugins.push_back(Plugin::Source);
@@ -82,17 +106,21 @@ void runRender(const RenderRequest& request) {
     std::vector<host::ParamChange> sourceSettings;
     // Saved without the Source Color --follow adds: --follow sets it again from the saved source's link.
     const std::vector<host::ParamChange> chosen = settings;
+    std::optional<std::string> sourceLink;
     if (request.follow) {
         const host::Module& source = *session.module(Plugin::Source);
         sourceSettings = settingsOf(Plugin::Source, request.sourceSettings, "--source-set");
+        sourceLink = linkLabel(source, sourceSettings);
         if (!setsParam(main, settings, "Source Color")) {
-            const std::string follow = "Follow " + linkLabel(source, sourceSettings);
+            const std::string follow = "Follow " + *sourceLink;
             for (host::ParamChange& c :
                  parseSettings(session.module(request.plugin), {"Source Color=" + follow}, "--follow")) {
                 settings.insert(settings.begin(), std::move(c));
             }
         }
     }
+
+    if (effect) warnUnfollowedLink(main, settings, sourceLink);
 
     std::string savedPreset;
     if (!request.savePreset.empty()) {
@@ -112,7 +140,7 @@ void runRender(const RenderRequest& request) {
         height = picture->height;
     }
     if (effect && !picture) picture = testCard(width, height);
-    checkOutput(request.out, request.codec, width, height, span.count);
+    checkOutput(request.out, request.codec, width, height, span.count, request.overwrite);
 
     std::optional<host::InputTexture> input;
     if (picture) {
@@ -169,39 +197,46 @@ void runRender(const RenderRequest& request) {
     if (!span.note.empty()) warn(span.note);
     std::unique_ptr<FrameSink> sink =
         openSink(request.out, request.codec, width, height, request.timing.fps, span.count);
-    // Interrupted, the render stops between frames and takes back what it wrote.
-    auto stopIfInterrupted = [&] {
-        if (const int signal = interruptSignal()) {
-            sink->discard();
-            throw CommandError(128 + signal, std::string("interrupted by ") + signalName(signal) + ": removed " +
-                                                 request.out + " and everything written to it so far");
-        }
-    };
 
-    {
-        Layers layers{LayerStack(request.timing, width, height)};
-        stackUp(layers);
+    // Interrupted, the render stops between frames and takes back what it wrote;
+    // failed, it does the same.
+    int stoppedBy = 0;
+    std::string written;
+    try {
         {
-            Progress progress(span.count, "frames");
-            try {
+            Layers layers{LayerStack(request.timing, width, height)};
+            stackUp(layers);
+            {
+                Progress progress(span.count, "frames");
                 for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
-                    stopIfInterrupted();
+                    if ((stoppedBy = interruptSignal()) != 0) break;
                     const bool drawn = frame >= span.first;
                     layers.stack.run(frame, drawn);
                     if (!drawn) continue;
                     sink->write(layers.stack.picture());
                     progress.advance();
                 }
-            } catch (const CommandError&) {
-                // A terminal's Ctrl-C also ends ffmpeg, whose pipe then fails.
-                stopIfInterrupted();
-                throw;
+            }
+            if (stoppedBy == 0) {
+                for (const std::string& line : layers.stack.overridden()) warn(line);
             }
         }
-        for (const std::string& line : layers.stack.overridden()) warn(line);
+        input.reset();
+        if (stoppedBy == 0) written = sink->finish();
+    } catch (const CommandError& e) {
+        // A terminal's Ctrl-C also ends ffmpeg, whose pipe then fails.
+        stoppedBy = interruptSignal();
+        if (stoppedBy == 0) {
+            const std::string removed = sink->discard();
+            throw CommandError(e.exitCode(), e.what() + (removed.empty() ? "" : "; " + removed));
+        }
     }
-    input.reset();
-    std::printf("wrote %s\n", sink->finish().c_str());
+    if (stoppedBy != 0) {
+        const std::string removed = sink->discard();
+        throw CommandError(128 + stoppedBy, std::string("interrupted by ") + signalName(stoppedBy) + ": " +
+                                                (removed.empty() ? "nothing was written" : removed));
+    }
+    std::printf("wrote %s\n", written.c_str());
     if (!request.savePreset.empty()) {
         writeTextFile(request.savePreset, savedPreset);
         std::printf("wrote %s\n", request.savePreset.c_str());

@@ -26,8 +26,9 @@ struct RenderRequest {
     std::optional<int64_t> frames;
     std::optional<int64_t> bars;
     std::string out;
-    std::string codec;  // --codec, for .mov (empty: hap)
-    bool loop = false;  // --loop: refuse a clip that would not loop
+    std::string codec;       // --codec, for .mov (empty: hap)
+    bool loop = false;       // --loop: refuse a clip that would not loop
+    bool overwrite = false;  // --overwrite: render frames into a folder that holds files
     std::string modulesDir;
 };
 

@@ -6,10 +6,13 @@
 //   prismwell-view [--modules DIR] [--input FILE.png] [--preset FILE.json] [--size WxH] [--script FILE]
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 #include "apps/common/command_error.h"
+#include "apps/common/file_checks.h"
 #include "apps/common/size_option.h"
 #include "apps/view/app.h"
 #include "apps/view/layout.h"
@@ -43,6 +46,9 @@ int run(int argc, char** argv) {
     }
     if (!size.empty()) options.size = render::parseSize(size);
     if (!scriptPath.empty()) options.timing = render::FrameTiming::Repeatable;
+    if (!options.input.empty()) render::checkReadable("--input", options.input);
+    if (!options.preset.empty()) render::checkReadable("--preset", options.preset);
+    if (!scriptPath.empty()) render::checkReadable("--script", scriptPath);
 
     view::ViewerFiles files;
     try {
@@ -80,10 +86,17 @@ std::string oneLine(std::string text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit then fails the write with EFBIG, which is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(argc, argv);
     } catch (const pw::render::CommandError& e) {
         std::fprintf(stderr, "prismwell-view: %s\n", oneLine(e.what()).c_str());
         return e.exitCode();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "prismwell-view: %s\n", oneLine(e.what()).c_str());
+    } catch (...) {
+        std::fprintf(stderr, "prismwell-view: stopped by an unexpected error\n");
     }
+    return pw::render::kExitFailure;
 }

@@ -55,6 +55,24 @@ private:
     int pid_ = -1;
 };
 
+// While alive, programs started get a file-size limit (RLIMIT_FSIZE): a write
+// beyond it fails as on a full disk. The test's own limit comes back after.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    uint64_t saved_;
+};
+
+// A file's bytes; empty when it cannot be read.
+std::string readText(const std::string& path);
+// Everything under root, folders ending in "/", sorted.
+std::vector<std::string> filesUnder(const std::filesystem::path& root);
+
 // A PNG read back as 8-bit RGBA, rows top-down, straight alpha.
 struct Picture {
     int width = 0, height = 0;

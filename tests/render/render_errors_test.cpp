@@ -2,6 +2,10 @@
 // 2, and nothing written. A missing ffmpeg is a failure of the machine (1).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "tests/render/command_run.h"
 
 namespace {
@@ -11,10 +15,13 @@ using pwtest::ScratchDir;
 
 struct BadRequest {
     const char* what;
-    std::vector<std::string> args;  // --out is added unless out is given
-    const char* expected;           // in the message
+    std::vector<std::string> args;  // then --out DIR/out
+    std::string expected;           // in the message
     const char* out = "frames/";
 };
+
+// A folder that is there, where a file is asked for.
+constexpr const char* kFolder = PW_SOURCE_DIR "/tests/render/data";
 
 TEST(RenderErrors, BadRequestsExplainThemselvesAndWriteNothing) {
     const BadRequest cases[] = {
@@ -39,7 +46,9 @@ TEST(RenderErrors, BadRequestsExplainThemselvesAndWriteNothing) {
         {"size", {"source", "--size", "1280"}, "WIDTHxHEIGHT"},
         {"frames", {"source", "--frames", "0"}, "--frames"},
         {"fps", {"source", "--fps", "0", "--frames", "2"}, "--fps"},
-        {"missing input picture", {"effect", "--input", "/nonexistent/in.png"}, "cannot read /nonexistent/in.png"},
+        {"missing input picture",
+         {"effect", "--input", "/nonexistent/in.png"},
+         "--input /nonexistent/in.png: cannot read it: No such file or directory"},
         {"many frames into one still", {"source", "--frames", "3"}, "holds one picture", "still.png"},
         {"unknown output kind", {"source"}, "FILE.png, DIR/, FILE.mp4, FILE.gif or FILE.mov", "clip.avi"},
         {"codec for an MP4", {"source", "--codec", "hap", "--frames", "2"}, "give --out FILE.mov", "clip.mp4"},
@@ -50,15 +59,29 @@ TEST(RenderErrors, BadRequestsExplainThemselvesAndWriteNothing) {
         {"HAP at a size it cannot take", {"source", "--size", "63x35", "--frames", "2"}, "--size 64x36", "clip.mov"},
         {"loop without bars", {"source", "--loop", "--frames", "2"}, "--loop needs --bars", "clip.mov"},
         {"unknown option", {"source", "--colour", "red"}, "--colour"},
+        {"preset that is a folder", {"source", "--preset", kFolder}, "--preset " + std::string(kFolder)},
+        {"input that is a folder", {"effect", "--input", kFolder}, "--input " + std::string(kFolder)},
+        {"missing preset", {"source", "--preset", "/nonexistent/look.json"}, "No such file or directory"},
+        {"preset saved into a missing folder",
+         {"source", "--save-preset", "/nonexistent/look.json"},
+         "cannot write into /nonexistent: No such file or directory"},
+        {"preset saved over a folder", {"source", "--save-preset", kFolder}, "--save-preset " + std::string(kFolder)},
+        {"frames into a folder that holds a file", {"source", "--frames", "2"}, "(notes.txt)", "used/"},
+        {"parameters into a missing folder", {"params", "source"}, "cannot write into", "missing/params.md"},
+        {"parameters over a folder", {"params", "source"}, "Is a directory", "used"},
     };
     for (const BadRequest& c : cases) {
         ScratchDir dir;
+        // A folder of the user's, holding a file of theirs.
+        std::filesystem::create_directory(dir / "used");
+        std::ofstream(dir / "used/notes.txt") << "mine";
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--out", dir / c.out});
         const pwtest::CommandResult run = runRender(args);
         EXPECT_EQ(run.exitCode, 2) << c.what << "\n" << run.err;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.what << ": message was\n" << run.err;
-        EXPECT_TRUE(dir.empty()) << c.what << ": something was written";
+        EXPECT_EQ(pwtest::filesUnder(dir.path()), (std::vector<std::string>{"used/", "used/notes.txt"}))
+            << c.what << ": something was written";
     }
 }
 
@@ -77,6 +100,32 @@ TEST(RenderErrors, AMissingModuleNamesWhereItLooked) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(dir / "Prismwell_Source.so"), std::string::npos) << run.err;
     EXPECT_TRUE(dir.empty());
+}
+
+TEST(RenderErrors, FollowingALinkNoSourceRendersOnIsWarned) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {{"--set", "Source Color=Follow B"}, "Source Color is Follow B, but no source renders on Link B"},
+        {{"--follow", "--set", "Source Color=Follow C"}, "Source Color is Follow C, but no source renders on Link C"},
+        {{"--follow"}, nullptr},
+        {{"--follow", "--source-set", "Link=D", "--set", "Source Color=Follow D"}, nullptr},
+        {{"--set", "Source Color=Own Style"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args = {"effect", "--size", "16x16", "--out", dir / "still.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const pwtest::CommandResult run = runRender(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        if (c.warning != nullptr) {
+            EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err.find("no source renders"), std::string::npos) << run.err;
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// A render stopped by SIGINT or SIGTERM takes back what it wrote; an output
-// it cannot write is refused before anything is rendered.
+// A render stopped by SIGINT, SIGTERM or SIGHUP takes back what it wrote and
+// nothing else; an output it cannot write is refused before anything is rendered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -14,34 +16,70 @@ namespace {
 namespace fs = std::filesystem;
 using pwtest::ScratchDir;
 
-TEST(RenderInterrupts, ASignalRemovesWhatWasWrittenAndSaysSo) {
+TEST(RenderInterrupts, ASignalRemovesOnlyWhatTheRenderWroteAndSaysSo) {
     struct Case {
         int signal;
+        std::vector<std::string> args;  // then --out DIR/out
         const char* out;
-        const char* appears;  // written once the render is under way
-        int exitCode;
-        const char* name;
+        std::vector<std::string> before;  // the user's, there before the render
+        const char* appears;              // written once the render is under way
+        std::vector<std::string> after;
+        std::string said;  // "@" stands for the scratch folder
     };
+    const std::vector<std::string> none;
+    const std::vector<std::string> used = {"keep/", "keep/frame_99999.png", "keep/notes.txt"};
+    const std::vector<std::string> overwritten = {"keep/", "keep/frame_00000.png", "keep/notes.txt"};
+    const std::vector<std::string> overwrite = {"--overwrite"};
     const Case cases[] = {
-        {SIGINT, "frames/", "frames/frame_00000.png", 130, "SIGINT"},
-        {SIGTERM, "frames/", "frames/frame_00000.png", 143, "SIGTERM"},
-        {SIGINT, "clip.mp4", "clip.mp4.part", 130, "SIGINT"},
-        {SIGTERM, "clip.mov", "clip.mov.part", 143, "SIGTERM"},
+        {SIGINT, {}, "frames/", none, "frames/frame_00000.png", none, "SIGINT: removed @/frames/ and the "},
+        {SIGTERM, {}, "a/b/", none, "a/b/frame_00000.png", none, "SIGTERM: removed @/a/b/ and the "},
+        {SIGHUP, {}, "frames/", none, "frames/frame_00000.png", none, "SIGHUP: removed @/frames/ and the "},
+        {SIGINT, {}, "keep/", {"keep/"}, "keep/frame_00000.png", {"keep/"}, "frames written to @/keep/;"},
+        // The user's files stay, an old frame beyond those written too.
+        {SIGINT, overwrite, "keep/", used, "keep/frame_00000.png", used, "other files are as they were"},
+        // A frame written over an old one cannot give it back: the message says so.
+        {SIGTERM,
+         overwrite,
+         "keep/",
+         overwritten,
+         "keep/frame_00001.png",
+         {"keep/", "keep/notes.txt"},
+         "over older frames of their names, which are gone"},
+        {SIGINT, {}, "clip.mp4", none, "clip.mp4.part", none, "SIGINT: removed @/clip.mp4.part"},
+        {SIGTERM, {}, "clip.mov", none, "clip.mov.part", none, "SIGTERM: removed @/clip.mov.part"},
+        {SIGHUP, {}, "clip.mov", none, "clip.mov.part", none, "SIGHUP: removed @/clip.mov.part"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.out + std::string(" ") + strsignal(c.signal));
         ScratchDir dir;
-        pwtest::StartedProgram render(PW_RENDER_COMMAND,
-                                      {"source", "--size", "16x16", "--frames", "90000", "--out", dir / c.out});
+        for (const std::string& name : c.before) {
+            if (name.back() == '/') {
+                fs::create_directories(dir / name);
+            } else {
+                std::ofstream(dir / name) << "the user's";
+            }
+        }
+        std::vector<std::string> args = {"source", "--size", "16x16", "--frames", "90000", "--out", dir / c.out};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        pwtest::StartedProgram render(PW_RENDER_COMMAND, args);
         // Waits on the render's own output; the bound only keeps a broken render from hanging the test.
         for (int polls = 0; !fs::exists(dir / c.appears) && polls < 60000; ++polls)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(fs::exists(dir / c.appears)) << c.out;
+        ASSERT_TRUE(fs::exists(dir / c.appears));
         render.signal(c.signal);
         const pwtest::CommandResult run = render.wait();
-        EXPECT_FALSE(run.killed) << c.out << ": the signal ended the process before it cleaned up";
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.out << "\n" << run.err;
-        EXPECT_NE(run.err.find(std::string("interrupted by ") + c.name), std::string::npos) << run.err;
-        EXPECT_TRUE(dir.empty()) << c.out << ": something was left behind";
+        EXPECT_FALSE(run.killed) << "the signal ended the process before it cleaned up";
+        EXPECT_EQ(run.exitCode, 128 + c.signal) << run.err;
+        std::string said = c.said;
+        for (size_t at; (at = said.find('@')) != std::string::npos;) said.replace(at, 1, dir.path().string());
+        EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(pwtest::filesUnder(dir.path()), c.after);
+        for (const std::string& name : c.after) {
+            if (name.back() != '/') {
+                EXPECT_EQ(pwtest::readText(dir / name), "the user's") << name;
+            }
+        }
     }
 }
 

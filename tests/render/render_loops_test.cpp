@@ -22,12 +22,13 @@ std::string probe(const std::string& file) {
     return run.out;
 }
 
-// One decoded frame as an RGBA picture (frame 0 is the first).
+// One decoded frame as an RGBA picture (frame 0 is the first), rounded
+// accurately: ffmpeg's fast YUV conversion alone is off by up to 3 levels.
 pwtest::Picture decodedFrame(const std::string& clip, int frame, const std::string& png) {
-    const pwtest::CommandResult run =
-        pwtest::runProgram("/usr/bin/ffmpeg", {"-v", "error", "-nostdin", "-y", "-i", "file:" + clip, "-vf",
-                                               "select=eq(n\\," + std::to_string(frame) + ")", "-frames:v", "1",
-                                               "-pix_fmt", "rgba", "file:" + png});
+    const pwtest::CommandResult run = pwtest::runProgram(
+        "/usr/bin/ffmpeg",
+        {"-v", "error", "-nostdin", "-y", "-i", "file:" + clip, "-vf", "select=eq(n\\," + std::to_string(frame) + ")",
+         "-frames:v", "1", "-sws_flags", "accurate_rnd+full_chroma_int", "-pix_fmt", "rgba", "file:" + png});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return readPicture(png);
 }

@@ -2,8 +2,11 @@
 // beat-locked loops, and the gallery's sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <numeric>
 
 #include "tests/render/command_run.h"
 
@@ -51,11 +54,12 @@ TEST(RenderOutputs, ClipsHaveTheirFramesAndSize) {
         const char* size;
         const char* probe;  // ffprobe's width,height,frames
     };
+    // 12 frames at 60 fps are 0.2 s: a GIF at 50 fps (RenderOutputs.GifsPlayAtARateBrowsersKeep).
     const Case cases[] = {
         {"loop.mp4", "64x36", "64,36,12"},
         {"a name with spaces.mp4", "62x34", "62,34,12"},  // an odd size is refused (RenderInterrupts)
-        {"loop.gif", "64x36", "64,36,12"},
-        {"-starts with a dash; rm x.gif", "32x18", "32,18,12"},  // a file name, never a command
+        {"loop.gif", "64x36", "64,36,10"},
+        {"-starts with a dash; rm x.gif", "32x18", "32,18,10"},  // a file name, never a command
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -109,6 +113,132 @@ TEST(RenderOutputs, GalleryWritesItsSheets) {
         const pwtest::Picture sheet = readPicture(dir / ("gallery/" + name));
         EXPECT_GT(sheet.width, 192) << name;
         EXPECT_GT(sheet.height, 108) << name;
+    }
+}
+
+TEST(RenderOutputs, HdClipsAreBt709AndTaggedSo) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"clip.mp4", {}},
+        {"clip.mov", {"--codec", "prores"}},
+        {"clip.mov", {"--codec", "prores-4444"}},
+    };
+    // As an HD player decodes: by the clip's tags, and by the BT.709 matrix itself. Rounded
+    // accurately: ffmpeg's fast conversion alone is off by up to 3 levels.
+    const char* decodes[] = {"scale=flags=accurate_rnd+full_chroma_int,format=rgb24",
+                             "scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int,format=rgb24"};
+    const int expected[] = {0xFF, 0x33, 0x66};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.args.empty() ? "" : " " + c.args.back()));
+        ScratchDir dir;
+        std::vector<std::string> args = {
+            "source", "--set",         "Style=Solid", "--set",           "Palette=Custom (own colors)",
+            "--set",  "Color Count=1", "--set",       "Color A=#FF3366", "--size",
+            "64x36",  "--frames",      "2",           "--out",           dir / c.file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const pwtest::CommandResult run = runRender(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const pwtest::CommandResult probe =
+            pwtest::runProgram("/usr/bin/ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                                    "stream=color_range,color_space,color_transfer,color_primaries",
+                                                    "-of", "default=nw=1", "file:" + (dir / c.file)});
+        for (const char* tag : {"color_range=tv", "color_space=bt709", "color_transfer=bt709", "color_primaries=bt709"})
+            EXPECT_NE(probe.out.find(tag), std::string::npos) << tag << " not in\n" << probe.out << probe.err;
+        for (const char* decode : decodes) {
+            const pwtest::CommandResult frame =
+                pwtest::runProgram("/usr/bin/ffmpeg", {"-v", "error", "-i", "file:" + (dir / c.file), "-frames:v", "1",
+                                                       "-vf", decode, "-f", "rawvideo", "pipe:1"});
+            ASSERT_EQ(frame.out.size(), 64u * 36u * 3u) << decode << "\n" << frame.err;
+            const size_t middle = (18u * 64u + 32u) * 3u;
+            for (size_t ch = 0; ch < 3; ++ch) {
+                EXPECT_NEAR(static_cast<uint8_t>(frame.out[middle + ch]), expected[ch], 2)
+                    << decode << ": channel " << ch;
+            }
+        }
+    }
+}
+
+// Each Graphic Control Extension's delay, in hundredths of a second.
+std::vector<int> gifDelays(const std::string& gif) {
+    std::vector<int> delays;
+    auto byte = [&](size_t at) { return at < gif.size() ? static_cast<uint8_t>(gif[at]) : 0; };
+    // Sub-blocks from at, each a size byte then data, up to a zero size: where they end.
+    auto skipBlocks = [&](size_t at) {
+        while (at < gif.size() && byte(at) != 0) at += 1 + byte(at);
+        return at + 1;
+    };
+    const auto colourTable = [](int packed) { return (packed & 0x80) ? 3u << ((packed & 7) + 1) : 0u; };
+    size_t at = 13 + colourTable(byte(10));  // header, screen descriptor, global colours
+    while (at < gif.size() && byte(at) != 0x3B) {
+        if (byte(at) == 0x21 && byte(at + 1) == 0xF9) {
+            delays.push_back(byte(at + 4) | byte(at + 5) << 8);
+            at = skipBlocks(at + 2);
+        } else if (byte(at) == 0x21) {
+            at = skipBlocks(at + 2);
+        } else if (byte(at) == 0x2C) {
+            at += 10 + colourTable(byte(at + 9));
+            at = skipBlocks(at + 1);  // after the LZW code size
+        } else {
+            ADD_FAILURE() << "not a GIF block at " << at;
+            break;
+        }
+    }
+    return delays;
+}
+
+TEST(RenderOutputs, GifsPlayAtARateBrowsersKeep) {
+    // Delays are whole hundredths of at least 2; the clip's duration stays.
+    struct Case {
+        const char* fps;
+        int frames;
+        int delay;
+        const char* said;  // the rate a GIF is written at when not the one rendered
+    };
+    const Case cases[] = {
+        {"60", 30, 2, "at 50 fps"}, {"30", 30, 4, "at 25 fps"}, {"25", 10, 4, nullptr}, {"50", 10, 2, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fps) + " fps");
+        ScratchDir dir;
+        const pwtest::CommandResult run =
+            runRender({"source", "--set", "Style=Angular", "--size", "32x18", "--fps", c.fps, "--frames",
+                       std::to_string(c.frames), "--out", dir / "clip.gif"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<int> delays = gifDelays(pwtest::readText(dir / "clip.gif"));
+        ASSERT_FALSE(delays.empty());
+        for (int d : delays) EXPECT_EQ(d, c.delay);
+        const int total = std::accumulate(delays.begin(), delays.end(), 0);
+        EXPECT_NEAR(total, c.frames * 100.0 / std::stod(c.fps), c.delay / 2.0);
+        EXPECT_EQ(run.out.find(c.said ? c.said : " fps") != std::string::npos, c.said != nullptr) << run.out;
+    }
+}
+
+TEST(RenderOutputs, OverwriteReplacesTheFramesAndNothingElse) {
+    ScratchDir dir;
+    const std::vector<std::string> users = {"frame_00003.txt", "frame_0007.png", "my_frame_00004.png",
+                                            "notes.txt",       "sub/",           "sub/frame_00009.png"};
+    fs::create_directories(dir / "keep/sub");
+    for (const std::string& name : users) {
+        if (name.back() != '/') std::ofstream(dir / ("keep/" + name)) << "the user's";
+    }
+    for (int i = 0; i < 5; ++i) std::ofstream(dir / ("keep/frame_0000" + std::to_string(i) + ".png")) << "old frame";
+
+    const pwtest::CommandResult run =
+        runRender({"source", "--size", "16x16", "--frames", "2", "--overwrite", "--out", dir / "keep/"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("over 2 older ones; removed the 3 frames after them"), std::string::npos) << run.out;
+    std::vector<std::string> expected = {"frame_00000.png", "frame_00001.png"};
+    expected.insert(expected.end(), users.begin(), users.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(pwtest::filesUnder(dir / "keep"), expected);
+    for (const char* frame : {"keep/frame_00000.png", "keep/frame_00001.png"})
+        EXPECT_EQ(readPicture(dir / frame).width, 16) << frame;
+    for (const std::string& name : users) {
+        if (name.back() != '/') {
+            EXPECT_EQ(pwtest::readText(dir / ("keep/" + name)), "the user's") << name;
+        }
     }
 }
 

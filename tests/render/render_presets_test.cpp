@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "tests/render/command_run.h"
 
 namespace {
 
 using pwtest::readPicture;
+using pwtest::readText;
 using pwtest::ScratchDir;
 
 // LeakSanitizer's tracer (not a leak) crashes at the exit of some sanitized
@@ -22,13 +22,6 @@ pwtest::CommandResult runRender(const std::vector<std::string>& args) {
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 struct BadPreset {

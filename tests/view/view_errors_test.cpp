@@ -42,6 +42,9 @@ TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
         {"a bad size", {"--size", "wide"}, {}, good, "wide"},
         {"an unknown option", {"--colour", "red"}, {}, good, "--colour"},
         {"a missing script", {"--script", "@/missing.script"}, {}, {}, "missing.script"},
+        {"a preset that is a folder", {"--preset", "@"}, {}, good, "Is a directory"},
+        {"an input that is a folder", {"--input", "@"}, {}, good, "Is a directory"},
+        {"a script that is a folder", {"--script", "@"}, {}, {}, "Is a directory"},
         {"no display", {}, {"DISPLAY"}, good, ""},
         // Mesa then offers nothing above 3.3 and refuses the 4.1 core context.
         {"OpenGL below 4.1", {}, {"MESA_GL_VERSION_OVERRIDE=3.3"}, good, "4.1"},
@@ -101,6 +104,29 @@ TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
             const std::string name = entry.path().filename().string();
             EXPECT_TRUE(name == "garbage.png" || name == "bad.json" || name == "run.script") << name << " written";
         }
+    }
+}
+
+TEST(ViewErrors, AFailedSaveStopsWithOneLineAndLeavesNothing) {
+    const std::pair<const char*, const char*> saves[] = {
+        {"screenshot", "shot.png"}, {"save-frame source", "frame.png"}, {"panel", "panel.json"}};
+    for (const auto& [save, file] : saves) {
+        SCOPED_TRACE(save);
+        ScratchDir dir, scripts;
+        const std::string line = save + (" " + (dir / file));
+        CommandResult run;
+        {
+            // Far below each of these files, far above the one line said.
+            const pwtest::FileSizeLimit limit(1024);
+            run = pwtest::runViewScript(scripts, "save", {"frames 2", line}, {"--size", "256x256"});
+        }
+        EXPECT_FALSE(run.killed) << "ended by the signal of the limit";
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(run.err.rfind("prismwell-view: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("cannot write " + dir.path().string()), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(dir.empty());
     }
 }
 
