@@ -137,10 +137,10 @@ void runRender(const RenderRequest& request) {
     };
     // Whether the clip would loop with one setting changed. A small picture
     // shows when a pattern comes round as well as a large one, much sooner.
+    constexpr uint32_t kTrialWidth = 64;
+    const uint32_t trialWidth = std::min(width, kTrialWidth);
+    const uint32_t trialHeight = std::max(1u, height * trialWidth / width);
     auto loopsWith = [&](const host::ParamChange& change, const FrameSpan& clip) {
-        constexpr uint32_t kTrialWidth = 64;
-        const uint32_t trialWidth = std::min(width, kTrialWidth);
-        const uint32_t trialHeight = std::max(1u, height * trialWidth / width);
         Layers trial{LayerStack(request.timing, trialWidth, trialHeight)};
         std::vector<host::ParamChange> changed = settings;
         changed.push_back(change);
@@ -180,6 +180,8 @@ void runRender(const RenderRequest& request) {
                 std::string note = "the frames after " + barsText(*request.bars) +
                                    " differ from the first ones by up to " + std::to_string(found.difference) +
                                    "/255: the pattern takes longer to come round; " + fewest;
+                std::fprintf(stderr, "trying the other BPM Sync and Color Count choices at %ux%u ...\n", trialWidth,
+                             trialHeight);
                 const std::string choices = choicesText(
                     loopingChoices(*probe.output, [&](const host::ParamChange& c) { return loopsWith(c, span); }));
                 if (!choices.empty()) note += "; " + barsText(*request.bars) + " would loop " + choices;
