@@ -45,6 +45,14 @@ host::Instance& LayerStack::add(const std::shared_ptr<host::Module>& module, std
 }
 
 void LayerStack::run(int64_t frame, bool drawn) {
+    if (!ledIn_) {
+        ledIn_ = true;
+        runLayers(frame - 1, false);
+    }
+    runLayers(frame, drawn);
+}
+
+void LayerStack::runLayers(int64_t frame, bool drawn) {
     for (Layer& layer : layers_) {
         host::FrameRequest request;
         request.time = timing_.time(frame);

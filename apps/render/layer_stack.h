@@ -33,10 +33,11 @@ public:
     host::Instance& add(const std::shared_ptr<host::Module>& module, std::vector<host::ParamChange> settings,
                         std::vector<const FFGLTextureStruct*> inputs, bool output);
 
-    // Runs frame n of every layer. Frames that are not drawn (those before the
-    // first one written) only move the plug-ins' clocks, so they go to a 1x1
-    // target: the plug-ins take their size from the instance's viewport, not
-    // from the framebuffer. Throws a failure CommandError when a call fails.
+    // Runs frame n of every layer (after the unseen frame n - 1 when it is the
+    // stack's first). Frames that are not drawn (those before the first one
+    // written) only move the plug-ins' clocks, so they go to a 1x1 target: the
+    // plug-ins take their size from the instance's viewport, not from the
+    // framebuffer. Throws a failure CommandError when a call fails.
     void run(int64_t frame, bool drawn);
 
     // The output layer's last drawn frame.
@@ -54,6 +55,7 @@ private:
         bool output = false;
         bool started = false;
     };
+    void runLayers(int64_t frame, bool drawn);
     void noteOverrides(const Layer& layer, const host::FrameResult& result);
 
     Timing timing_;
@@ -61,6 +63,7 @@ private:
     host::RenderTarget output_;
     host::RenderTarget scratch_;
     std::vector<Layer> layers_;
+    bool ledIn_ = false;
     std::vector<std::string> overridden_;
 };
 

@@ -25,6 +25,9 @@ constexpr Clock kClocks[] = {
      "{who}Map Speed {shown} with Map BPM Sync Off runs the map free of the beat: set Map BPM Sync or Map Speed=x0"},
 };
 
+// The options whose choices change how long a pattern takes to come round.
+constexpr const char* kPeriodParams[] = {"BPM Sync", "Map BPM Sync", "Color Count"};
+
 // The parameter that says whose style an effect paints with; its text names the stage.
 constexpr const char* kStageParam = "Source Color";
 
@@ -70,42 +73,94 @@ std::vector<std::string> freeRunningClocks(host::Instance& output, host::Instanc
     return out;
 }
 
-LoopFrames compareBars(LayerStack& stack, const Timing& timing, int64_t first, int64_t clipFrames) {
+namespace {
+
+// The lengths, in frames from the clip's first, whose following frames are
+// compared with its first ones: the clip's, then whole bars up to searchBars.
+std::vector<int64_t> comparedLengths(const Timing& timing, int64_t clipFrames, int64_t searchBars) {
     const double framesPerBar = 4.0 * 60.0 / timing.bpm * timing.fps;
-    // The frame k bars after the first, when the bar ends on a whole frame.
-    auto barFrame = [&](int64_t k) -> std::optional<int64_t> {
+    std::vector<int64_t> lengths = {clipFrames};
+    for (int64_t k = 1; k <= searchBars; ++k) {
         const double exact = static_cast<double>(k) * framesPerBar;
         const int64_t whole = std::llround(exact);
-        if (std::fabs(exact - static_cast<double>(whole)) > 1e-6) return std::nullopt;
-        return first + whole;
-    };
-    std::vector<int64_t> wanted = {first + clipFrames};
-    for (int64_t k = 1; k <= kLoopSearchBars; ++k) {
-        if (const std::optional<int64_t> f = barFrame(k)) wanted.push_back(*f);
+        if (std::fabs(exact - static_cast<double>(whole)) <= 1e-6) lengths.push_back(whole);
     }
-    std::sort(wanted.begin(), wanted.end());
+    return lengths;
+}
+
+}  // namespace
+
+int64_t checkedFrames(const Timing& timing, int64_t first, int64_t clipFrames, int64_t searchBars) {
+    const std::vector<int64_t> lengths = comparedLengths(timing, clipFrames, searchBars);
+    return first + *std::max_element(lengths.begin(), lengths.end()) + kComparedFrames;
+}
+
+LoopFrames compareBars(LayerStack& stack, const Timing& timing, int64_t first, int64_t clipFrames, int64_t searchBars,
+                       const std::function<void()>& frameDone) {
+    const std::vector<int64_t> lengths = comparedLengths(timing, clipFrames, searchBars);
+    const double framesPerBar = 4.0 * 60.0 / timing.bpm * timing.fps;
+    // The largest difference so far after each length, in the order of lengths.
+    std::vector<int> differences(lengths.size(), 0);
+    auto comparedAfter = [&](int64_t frame, size_t length) {
+        const int64_t offset = frame - first - lengths[length];
+        return offset >= 0 && offset < kComparedFrames ? std::optional<int64_t>(offset) : std::nullopt;
+    };
 
     LoopFrames result;
-    std::optional<Image> firstFrame;
-    if (first == 0) firstFrame = stack.picture();
-    for (int64_t frame = 1; frame <= wanted.back(); ++frame) {
-        const bool drawn = frame == first || std::binary_search(wanted.begin(), wanted.end(), frame);
+    std::vector<Image> firstFrames;
+    const int64_t last = checkedFrames(timing, first, clipFrames, searchBars);
+    frameDone();  // frame 0, run by the caller
+    if (first == 0) firstFrames.push_back(stack.picture());
+    for (int64_t frame = 1; frame < last; ++frame) {
+        bool drawn = frame >= first && frame < first + kComparedFrames;
+        for (size_t l = 0; l < lengths.size(); ++l) drawn = drawn || comparedAfter(frame, l);
         stack.run(frame, drawn);
+        frameDone();
         if (!drawn) continue;
-        if (frame == first) {
-            firstFrame = stack.picture();
-            continue;
+        const Image picture = stack.picture();
+        if (frame < first + kComparedFrames) firstFrames.push_back(picture);
+        for (size_t l = 0; l < lengths.size(); ++l) {
+            const std::optional<int64_t> offset = comparedAfter(frame, l);
+            if (!offset) continue;
+            differences[l] = std::max(differences[l], largestDifference(firstFrames[*offset], picture));
+            if (*offset + 1 < kComparedFrames) continue;
+            if (l == 0) result.difference = differences[l];
+            if (l > 0 && !result.smallest && differences[l] <= kLoopTolerance)
+                result.smallest = std::llround(static_cast<double>(lengths[l]) / framesPerBar);
         }
-        const int difference = largestDifference(*firstFrame, stack.picture());
-        if (frame == first + clipFrames) result.difference = difference;
-        if (!result.smallest && difference <= kLoopTolerance) {
-            for (int64_t k = 1; k <= kLoopSearchBars; ++k) {
-                if (barFrame(k) == frame) result.smallest = k;
-            }
-        }
-        if (result.smallest && frame >= first + clipFrames) break;
+        if (result.smallest && frame >= first + clipFrames + kComparedFrames - 1) break;
     }
     return result;
+}
+
+std::vector<LoopingChoice> loopingChoices(host::Instance& output,
+                                          const std::function<bool(const host::ParamChange&)>& loops) {
+    std::vector<LoopingChoice> found;
+    for (const char* name : kPeriodParams) {
+        const host::ParamInfo* param = output.module().findParam(name);
+        if (param == nullptr || param->elements.empty() || output.visibility(param->index) != ffgl::kTrue) continue;
+        const std::string current = shown(output, param->index);
+        LoopingChoice choice{name, {}};
+        for (size_t e = 1; e < param->elements.size(); ++e) {
+            const host::ParamElement& element = param->elements[e];
+            if (element.label != current && loops({param->index, element.value}))
+                choice.labels.push_back(element.label);
+        }
+        if (!choice.labels.empty()) found.push_back(std::move(choice));
+    }
+    return found;
+}
+
+std::string choicesText(const std::vector<LoopingChoice>& choices) {
+    auto listed = [](const std::vector<std::string>& items, const std::string& separator) {
+        std::string text;
+        for (size_t i = 0; i < items.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == items.size() ? separator : ", ") + items[i];
+        return text;
+    };
+    std::vector<std::string> each;
+    for (const LoopingChoice& c : choices) each.push_back(c.param + " " + listed(c.labels, " or "));
+    return each.empty() ? std::string() : "with " + listed(each, ", or ");
 }
 
 int largestDifference(const Image& a, const Image& b) {

@@ -1,28 +1,45 @@
-// A progress bar on standard error, shown only when it is a terminal and
-// there is more than one frame to render.
+// Progress on standard error. On a terminal: a bar with the count done, the
+// rate and the time left, redrawn a few times a second. Elsewhere (a log, a
+// pipe): a plain line every few seconds. At the end, unless an exception is
+// leaving: how many were done, in how long and at what rate. The wall clock
+// is read for these lines only; it changes nothing that is rendered.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace pw::render {
 
 class Progress {
 public:
-    // unit names what is counted ("frames", "tiles").
-    Progress(int64_t total, const char* unit);
-    ~Progress();  // ends the line
+    // unit names what is counted ("frames", "tiles"), done what the closing
+    // line says was done with them ("rendered", "checked").
+    Progress(int64_t total, const char* unit, const char* done = "rendered");
+    ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
     void advance();
+    // Ends without the closing line: the run was stopped, and what it did is taken back.
+    void stop() { stopped_ = true; }
 
 private:
-    void draw() const;
+    using Clock = std::chrono::steady_clock;
+    double elapsed() const;
+    std::string rate(double seconds) const;
+    void draw();
+
     int64_t total_;
     const char* unit_;
-    int64_t done_ = 0;
-    int lastPercent_ = -1;
-    bool shown_;
+    const char* done_;
+    int64_t count_ = 0;
+    bool terminal_;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point lastShown_ = start_;
+    size_t lastWidth_ = 0;  // of the terminal line, to blank what a shorter one leaves
+    bool stopped_ = false;
+    int uncaught_;          // exceptions leaving when made: more at the end means it failed
 };
 
 }  // namespace pw::render

@@ -1,5 +1,6 @@
 #include "apps/render/render_command.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "apps/common/command_error.h"
@@ -156,23 +157,46 @@ void runRender(const RenderRequest& request) {
         host::Instance* output = nullptr;
         host::Instance* followed = nullptr;
     };
-    auto stackUp = [&](Layers& l) {
+    auto stackUp = [&](Layers& l, std::vector<host::ParamChange> outputSettings) {
         if (request.follow) l.followed = &l.stack.add(session.module(Plugin::Source), sourceSettings, {}, false);
         std::vector<const FFGLTextureStruct*> inputs;
         if (input) inputs.push_back(&input->desc());
-        l.output = &l.stack.add(session.module(request.plugin), settings, inputs, true);
+        l.output = &l.stack.add(session.module(request.plugin), std::move(outputSettings), inputs, true);
+    };
+    // Whether the clip would loop with one setting changed. A small picture
+    // shows when a pattern comes round as well as a large one, much sooner.
+    constexpr uint32_t kTrialWidth = 64;
+    const uint32_t trialWidth = std::min(width, kTrialWidth);
+    const uint32_t trialHeight = std::max(1u, height * trialWidth / width);
+    auto loopsWith = [&](const host::ParamChange& change, const FrameSpan& clip) {
+        Layers trial{LayerStack(request.timing, trialWidth, trialHeight)};
+        std::vector<host::ParamChange> changed = settings;
+        changed.push_back(change);
+        stackUp(trial, changed);
+        trial.stack.run(0, clip.first == 0);
+        if (!freeRunningClocks(*trial.output, trial.followed).empty()) return false;
+        return compareBars(trial.stack, request.timing, clip.first, clip.count, 0, [] {}).difference <= kLoopTolerance;
     };
 
     // Whether the clip comes round, decided before any of it is written.
     if (request.bars) {
         Layers probe{LayerStack(request.timing, width, height)};
-        stackUp(probe);
+        stackUp(probe, settings);
         probe.stack.run(0, span.first == 0);
         std::vector<std::string> notes = freeRunningClocks(*probe.output, probe.followed);
         if (!notes.empty()) {
             notes.push_back("no number of bars comes round: a clock runs free of the beat");
         } else {
-            const LoopFrames found = compareBars(probe.stack, request.timing, span.first, span.count);
+            const int64_t checked = checkedFrames(request.timing, span.first, span.count, kLoopSearchBars);
+            std::fprintf(stderr, "checking that %s (up to %lld frames at %ux%u) ...\n",
+                         (barsText(*request.bars) + (*request.bars == 1 ? " loops" : " loop")).c_str(),
+                         static_cast<long long>(checked), width, height);
+            LoopFrames found;
+            {
+                Progress progress(checked, "frames", "checked");
+                found = compareBars(probe.stack, request.timing, span.first, span.count, kLoopSearchBars,
+                                    [&] { progress.advance(); });
+            }
             const std::string fewest =
                 found.smallest ? barsText(*found.smallest) + " would (--bars " + std::to_string(*found.smallest) + ")"
                                : "no number of bars up to " + std::to_string(kLoopSearchBars) + " does";
@@ -181,9 +205,15 @@ void runRender(const RenderRequest& request) {
                                 number(request.timing.fps) + " fps: choose a BPM and fps with whole frames to the " +
                                 "bar (e.g. --bpm 120 --fps 60), or a bar count that ends on a whole frame: " + fewest);
             } else if (found.difference > kLoopTolerance) {
-                notes.push_back("the frame after " + barsText(*request.bars) + " differs from the first by up to " +
-                                std::to_string(found.difference) + "/255: the pattern takes longer to come round; " +
-                                fewest);
+                std::string note = "the frames after " + barsText(*request.bars) +
+                                   " differ from the first ones by up to " + std::to_string(found.difference) +
+                                   "/255: the pattern takes longer to come round; " + fewest;
+                std::fprintf(stderr, "trying the other BPM Sync and Color Count choices at %ux%u ...\n", trialWidth,
+                             trialHeight);
+                const std::string choices = choicesText(
+                    loopingChoices(*probe.output, [&](const host::ParamChange& c) { return loopsWith(c, span); }));
+                if (!choices.empty()) note += "; " + barsText(*request.bars) + " would loop " + choices;
+                notes.push_back(note);
             }
         }
         for (std::string& line : notes) line = "no seamless loop: " + line;
@@ -205,11 +235,14 @@ void runRender(const RenderRequest& request) {
     try {
         {
             Layers layers{LayerStack(request.timing, width, height)};
-            stackUp(layers);
+            stackUp(layers, settings);
             {
                 Progress progress(span.count, "frames");
                 for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
-                    if ((stoppedBy = interruptSignal()) != 0) break;
+                    if ((stoppedBy = interruptSignal()) != 0) {
+                        progress.stop();
+                        break;
+                    }
                     const bool drawn = frame >= span.first;
                     layers.stack.run(frame, drawn);
                     if (!drawn) continue;

@@ -121,6 +121,10 @@ void App::frame(std::optional<double> dt) {
     window_->pollEvents();
     for (int key : window_->takeKeyPresses()) handleKey(key);
     Transport& transport = viewer_.transport();
+    if (!dt && transport.frame() < 0 && transport.playing()) {
+        transport.leadInFixed(kScriptFps);
+        viewer_.runFrame();
+    }
     dt ? transport.advance(*dt) : transport.stepFixed(kScriptFps);
     viewer_.runFrame();
     reportOverrides();

@@ -40,6 +40,10 @@ public:
     // The next frame of fixed-step time, for scripts: the n-th frame played is
     // at n / fps, as prismwell-render sends it.
     void stepFixed(double fps);
+    // Before a script's first frame (after the start or a restart, while
+    // playing): the unseen frame a frame interval earlier that prismwell-render
+    // runs too, so that the first frame shown moves as every later one does.
+    void leadInFixed(double fps) { time_ = -1.0 / fps; }
 
 private:
     double time_ = 0.0;

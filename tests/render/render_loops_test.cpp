@@ -2,9 +2,11 @@
 // ffmpeg read back from the files the command wrote.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "tests/render/command_run.h"
 
@@ -135,7 +137,7 @@ TEST(RenderLoops, SettingsThatCannotLoopSaySoAndLoopRefusesThem) {
          "Spin with BPM Sync Off"},
         {"pattern longer than the clip",
          {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Bar"},
-         "the frame after 1 bar differs from the first"},
+         "the frames after 1 bar differ from the first ones"},
         {"effect's Hue Run", {"effect", "--set", "Hue Run=x1.00"}, "Hue Run x"},
         {"effect's Own Style",
          {"effect", "--set", "Source Color=Own Style", "--set", "Style=Radial"},
@@ -196,7 +198,7 @@ TEST(RenderLoops, ASeamOfUpToTwoLevelsStillLoops) {
                                                      dir / "frames/"});
         const bool loops = c.seam <= 2;
         EXPECT_EQ(run.exitCode, loops ? 0 : 2) << c.colour << "\n" << run.err;
-        const std::string note = "differs from the first by up to " + std::to_string(c.seam) + "/255";
+        const std::string note = "differ from the first ones by up to " + std::to_string(c.seam) + "/255";
         EXPECT_EQ(run.err.find(note) != std::string::npos, !loops) << c.colour << ": message was\n" << run.err;
     }
 }
@@ -239,6 +241,139 @@ TEST(RenderLoops, TheNoteNamesTheFewestBarsThatComeRound) {
                    "BPM Sync=1 Bar", "--bars", "49", "--loop", "--out", dir / "clip.mov"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("no seamless loop"), std::string::npos) << run.err;
+}
+
+// 7 Color's Run through three custom colours at 1 Bar: it comes round after
+// 3 bars. At 8 fps and 128 BPM a frame moves it far enough that from 128x72 on
+// each frame is drawn with motion blur.
+std::vector<std::string> blurredRun(const std::vector<std::string>& more, const char* size = "128x72") {
+    std::vector<std::string> args = {"source",
+                                     "--set",
+                                     "Style=7 Color",
+                                     "--set",
+                                     "Mode=Run",
+                                     "--set",
+                                     "BPM Sync=1 Bar",
+                                     "--set",
+                                     "Palette=Custom (own colors)",
+                                     "--set",
+                                     "Color Count=3",
+                                     "--set",
+                                     "Color A=#FF3366",
+                                     "--set",
+                                     "Color B=#22CCFF",
+                                     "--set",
+                                     "Color C=#FFD400",
+                                     "--fps",
+                                     "8",
+                                     "--bpm",
+                                     "128",
+                                     "--size",
+                                     size};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+int largestDifference(const pwtest::Picture& a, const pwtest::Picture& b) {
+    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 256;
+    int largest = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) largest = std::max(largest, std::abs(a.rgba[i] - b.rgba[i]));
+    return largest;
+}
+
+TEST(RenderLoops, TheFirstFrameIsDrawnAsTheSameMomentMidClip) {
+    // One period (3 bars, 5.625 s) on, the picture is the first again,
+    // motion blur included; one bar on, it is not.
+    struct Case {
+        const char* time;
+        bool same;
+    };
+    const Case cases[] = {{"5.625", true}, {"11.25", true}, {"1.875", false}};
+    ScratchDir dir;
+    const pwtest::CommandResult first = runRender(blurredRun({"--time", "0", "--out", dir / "first.png"}));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    for (const Case& c : cases) {
+        const std::string png = dir / (std::string(c.time) + ".png");
+        const pwtest::CommandResult later = runRender(blurredRun({"--time", c.time, "--out", png}));
+        ASSERT_EQ(later.exitCode, 0) << later.err;
+        const int difference = largestDifference(readPicture(dir / "first.png"), readPicture(png));
+        if (c.same) {
+            EXPECT_LE(difference, 2) << "--time " << c.time;
+        } else {
+            EXPECT_GT(difference, 50) << "--time " << c.time;
+        }
+    }
+}
+
+TEST(RenderLoops, LoopsAreCheckedOnTheFirstFramesAndTheFramesAfter) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool loops;
+        const char* note;  // in the refusal
+    };
+    const Case cases[] = {
+        {"a blurred Run over its period", blurredRun({"--bars", "6"}), true, ""},
+        // Breath fades to black between colours: the frame after a bar is as
+        // black as the first, but the next colour comes up where the first did.
+        {"Breath's black seam",
+         {"source", "--set", "Style=7 Color", "--set", "Mode=Breath", "--set", "BPM Sync=1 Bar", "--size", "64x36",
+          "--fps", "8", "--bars", "1"},
+         false,
+         "the frames after 1 bar differ from the first ones by up to"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--loop", "--codec", "prores", "--out", dir / "clip.mov"});
+        const pwtest::CommandResult run = runRender(args);
+        EXPECT_EQ(run.exitCode, c.loops ? 0 : 2) << c.what << "\n" << run.err;
+        EXPECT_EQ(run.err.find("no seamless loop") == std::string::npos, c.loops) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.note), std::string::npos) << c.what << ": message was\n" << run.err;
+        EXPECT_EQ(dir.empty(), !c.loops) << c.what;
+    }
+}
+
+TEST(RenderLoops, TheNoteNamesTheSettingsWithWhichTheBarsWouldLoop) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* note;
+    };
+    const Case cases[] = {
+        // Gradient's ramp comes round after 8 phase units: 8 bars at 1 Bar.
+        {"Gradient at 1 Bar",
+         {"source", "--set", "Style=Gradient", "--set", "BPM Sync=1 Bar", "--fps", "8", "--bars", "4"},
+         "; 4 bars would loop with BPM Sync 1/2 Bar, 1 Beat, 1/2 Beat or 1/4 Beat"},
+        {"a Run of three colours", blurredRun({"--bars", "4"}, "16x16"),
+         "; 4 bars would loop with Color Count 1, 2 or 4"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--loop", "--out", dir / "clip.mov"});
+        const pwtest::CommandResult run = runRender(args);
+        EXPECT_EQ(run.exitCode, 2) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.note), std::string::npos) << c.what << ": message was\n" << run.err;
+    }
+}
+
+TEST(RenderLoops, ProgressAwayFromATerminalEndsWithCountTimeAndRate) {
+    // stderr here is a file: no bar, a closing line; the loop check says what it checks.
+    ScratchDir dir;
+    const pwtest::CommandResult run =
+        runRender({"source", "--set", "Style=Gradient", "--set", "BPM Sync=1/2 Beat", "--size", "16x16", "--fps", "8",
+                   "--bars", "1", "--out", dir / "frames/"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;
+    // Up to 64 bars of 16 frames and the 3 frames after them; a slow machine
+    // may show how far it got on the way.
+    const std::regex check(R"(checking that 1 bar loops \(up to 1027 frames at 16x16\) \.\.\.\n)"
+                           R"(([0-9]+/1027 frames, [^\n]*\n)*)"
+                           R"(checked [0-9]+ frames in [0-9]+\.[0-9] s \([0-9]+\.[0-9] fps\)\n)");
+    EXPECT_TRUE(std::regex_search(run.err, check)) << run.err;
+    const std::regex closing(R"(\nrendered 16 frames in [0-9]+\.[0-9] s \([0-9]+\.[0-9] fps\)\n$)");
+    EXPECT_TRUE(std::regex_search(run.err, closing)) << run.err;
 }
 
 }  // namespace

@@ -42,8 +42,9 @@ struct StillCase {
 TEST(RenderPictures, SourceStillHasTheRequestedSizeAndColours) {
     const Rgb royal{84, 42, 82};
     const StillCase cases[] = {
+        // Held still: frame 0 is a frame interval into a free-running clock.
         {"Solid shows the palette's first colour",
-         {"Style=Solid"},
+         {"Style=Solid", "Speed=x0"},
          {{0.02, 0.02, royal}, {0.5, 0.5, royal}, {0.98, 0.98, royal}}},
         {"#RRGGBB sets a colour slot",
          {"Style=Solid", "Palette=Custom (own colors)", "Color Count=1", "Color A=#ff8000"},
