@@ -232,27 +232,25 @@ void runRender(const RenderRequest& request) {
     // failed, it does the same.
     int stoppedBy = 0;
     std::string written;
+    std::vector<std::string> overridden;  // told after the progress line ends
     try {
+        // Its closing line comes once the output is whole: a failed finish is not a render done.
+        Progress progress(span.count, "frames");
         {
             Layers layers{LayerStack(request.timing, width, height)};
             stackUp(layers, settings);
-            {
-                Progress progress(span.count, "frames");
-                for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
-                    if ((stoppedBy = interruptSignal()) != 0) {
-                        progress.stop();
-                        break;
-                    }
-                    const bool drawn = frame >= span.first;
-                    layers.stack.run(frame, drawn);
-                    if (!drawn) continue;
-                    sink->write(layers.stack.picture());
-                    progress.advance();
+            for (int64_t frame = 0; frame < span.first + span.count; ++frame) {
+                if ((stoppedBy = interruptSignal()) != 0) {
+                    progress.stop();
+                    break;
                 }
+                const bool drawn = frame >= span.first;
+                layers.stack.run(frame, drawn);
+                if (!drawn) continue;
+                sink->write(layers.stack.picture());
+                progress.advance();
             }
-            if (stoppedBy == 0) {
-                for (const std::string& line : layers.stack.overridden()) warn(line);
-            }
+            overridden = layers.stack.overridden();
         }
         input.reset();
         if (stoppedBy == 0) written = sink->finish();
@@ -269,6 +267,7 @@ void runRender(const RenderRequest& request) {
         throw CommandError(128 + stoppedBy, std::string("interrupted by ") + signalName(stoppedBy) + ": " +
                                                 (removed.empty() ? "nothing was written" : removed));
     }
+    for (const std::string& line : overridden) warn(line);
     std::printf("wrote %s\n", written.c_str());
     if (!request.savePreset.empty()) {
         writeTextFile(request.savePreset, savedPreset);

@@ -124,6 +124,7 @@ void App::frame(std::optional<double> dt) {
     if (!dt && transport.frame() < 0 && transport.playing()) {
         transport.leadInFixed(kScriptFps);
         viewer_.runFrame();
+        reportOverrides();  // the settings went with the unseen frame
     }
     dt ? transport.advance(*dt) : transport.stepFixed(kScriptFps);
     viewer_.runFrame();
