@@ -39,7 +39,7 @@ private:
     Clock::time_point lastShown_ = start_;
     size_t lastWidth_ = 0;  // of the terminal line, to blank what a shorter one leaves
     bool stopped_ = false;
-    int uncaught_;          // exceptions leaving when made: more at the end means it failed
+    int uncaught_;  // exceptions leaving when made: more at the end means it failed
 };
 
 }  // namespace pw::render
