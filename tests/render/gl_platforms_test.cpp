@@ -18,7 +18,7 @@ using pwtest::runRender;
 using pwtest::ScratchDir;
 
 const std::vector<std::string> kPicture{"source", "--set", "Style=Radial", "--set", "Palette=Space Nebula",
-                                        "--size",  "64x36", "--time", "0.75"};
+                                        "--size", "64x36", "--time",       "0.75"};
 
 CommandResult renderOn(const std::vector<std::string>& env, const std::string& out) {
     std::vector<std::string> args = kPicture;

@@ -26,9 +26,14 @@ TEST(HelpAndVersion, VersionIsTheProjectsAndExitsZero) {
 }
 
 TEST(HelpAndVersion, HelpGivesExamplesAndTheValueRule) {
-    const std::vector<std::string> everywhere{
-        "Speed=x2 or Speed=2", "Gamma=1.00", "Hue Shift=90 deg", "host:V is the host's value 0..1",
-        "an option by its label, in any case", "on or off", "#RRGGBB on a colour", "Examples:"};
+    const std::vector<std::string> everywhere{"Speed=x2 or Speed=2",
+                                              "Gamma=1.00",
+                                              "Hue Shift=90 deg",
+                                              "host:V is the host's value 0..1",
+                                              "an option by its label, in any case",
+                                              "on or off",
+                                              "#RRGGBB on a colour",
+                                              "Examples:"};
     for (const Program& p : kPrograms) {
         const pwtest::CommandResult run = pwtest::runProgram(p.path, {"--help"}, {"DISPLAY"});
         EXPECT_EQ(run.exitCode, 0) << p.name << ": " << run.err;
