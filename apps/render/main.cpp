@@ -76,6 +76,7 @@ CLI::App* addRenderCommand(CLI::App& app, Plugin plugin, RenderOptions& o) {
     cmd->add_option("--codec", o.request.codec,
                     "for FILE.mov: hap (default), hap-alpha, hap-q, prores (422 HQ) or prores-4444 (with alpha)");
     cmd->add_flag("--loop", o.request.loop, "with --bars: refuse to write a clip that would not loop seamlessly");
+    cmd->footer(std::string("\n") + kValueRuleHelp);
     return cmd;
 }
 

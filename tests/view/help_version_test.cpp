@@ -45,6 +45,12 @@ TEST(HelpAndVersion, HelpGivesExamplesAndTheValueRule) {
         ASSERT_NE(examples, std::string::npos) << p.name;
         EXPECT_NE(run.out.find(std::string("\n  ") + p.name, examples), std::string::npos) << run.out;
     }
+    // Where --set is, so is the rule.
+    for (const char* command : {"source", "effect"}) {
+        const pwtest::CommandResult run = pwtest::runRender({command, "--help"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("host:V is the host's value 0..1"), std::string::npos) << command << ":\n" << run.out;
+    }
 }
 
 }  // namespace
