@@ -94,14 +94,17 @@ TEST(ParametersDoc, DescriptionsSayWhatTheRendersShow) {
 constexpr double kBeatSeconds = 0.5;
 
 struct SyncCase {
-    const char* saying;  // what the reference's BPM Sync text says of it
+    const char* command;    // "source" or "effect"
+    const char* parameter;  // the sync parameter
+    const char* saying;     // what the reference's text of it says
     std::vector<std::string> settings;
     double beatsPerLength;
     int roundAfter;               // lengths after which the picture is the same again
     std::vector<int> notRoundAt;  // lengths after which it is not
 };
 
-// Each style at a BPM Sync length comes round after the lengths docs/parameters.md gives, and not before.
+// Each style at a BPM Sync length, and each run of the Palette Map at a Map BPM Sync length, comes round after
+// the lengths docs/parameters.md gives, and not before.
 TEST(ParametersDoc, BpmSyncLengthsAreWhatTheRendersShow) {
     const std::string gradientAndRadial =
         "Gradient and Radial run a quarter of the way along their colours, there and back after 8";
@@ -110,36 +113,51 @@ TEST(ParametersDoc, BpmSyncLengthsAreWhatTheRendersShow) {
         "Combo Split's bands move half a band and 60-30-10 a quarter of its bands (round after 4)";
     const std::string oneColour = "Solid and 7 Color move on one colour";
     const SyncCase cases[] = {
-        {gradientAndRadial.c_str(), {"Style=Gradient", "BPM Sync=1 Bar"}, 4, 8, {1, 4}},
-        {gradientAndRadial.c_str(), {"Style=Gradient", "BPM Sync=1 Beat"}, 1, 8, {4}},
-        {gradientAndRadial.c_str(), {"Style=Radial", "BPM Sync=1 Bar"}, 4, 8, {4}},
-        {eighthTurns.c_str(), {"Style=Angular", "BPM Sync=1 Bar"}, 4, 8, {4}},
-        {eighthTurns.c_str(), {"Style=Combo Split", "BPM Sync=1 Bar"}, 4, 8, {4}},
-        {bands.c_str(), {"Style=Combo Split", "Count=host:1", "BPM Sync=1 Bar"}, 4, 4, {1, 2}},
-        {bands.c_str(), {"Style=60-30-10", "BPM Sync=1 Bar"}, 4, 4, {1, 2}},
-        {oneColour.c_str(),
+        {"source", "BPM Sync", gradientAndRadial.c_str(), {"Style=Gradient", "BPM Sync=1 Bar"}, 4, 8, {1, 4}},
+        {"source", "BPM Sync", gradientAndRadial.c_str(), {"Style=Gradient", "BPM Sync=1 Beat"}, 1, 8, {4}},
+        {"source", "BPM Sync", gradientAndRadial.c_str(), {"Style=Radial", "BPM Sync=1 Bar"}, 4, 8, {4}},
+        {"source", "BPM Sync", eighthTurns.c_str(), {"Style=Angular", "BPM Sync=1 Bar"}, 4, 8, {4}},
+        {"source", "BPM Sync", eighthTurns.c_str(), {"Style=Combo Split", "BPM Sync=1 Bar"}, 4, 8, {4}},
+        {"source", "BPM Sync", bands.c_str(), {"Style=Combo Split", "Count=host:1", "BPM Sync=1 Bar"}, 4, 4, {1, 2}},
+        {"source", "BPM Sync", bands.c_str(), {"Style=60-30-10", "BPM Sync=1 Bar"}, 4, 4, {1, 2}},
+        {"source",
+         "BPM Sync",
+         oneColour.c_str(),
          {"Style=Solid", "Palette=Custom (own colors)", "Color Count=3", "BPM Sync=1 Bar"},
          4,
          3,
          {1, 2}},
-        {oneColour.c_str(), {"Style=7 Color", "Mode=Jump", "BPM Sync=1 Bar"}, 4, 7, {1, 3}},
+        {"source", "BPM Sync", oneColour.c_str(), {"Style=7 Color", "Mode=Jump", "BPM Sync=1 Bar"}, 4, 7, {1, 3}},
+        {"effect",
+         "Map BPM Sync",
+         "7 Color Run moves on one colour",
+         {"Map Mode=7 Color Run", "Map BPM Sync=1 Bar"},
+         4,
+         7,
+         {1, 3}},
+        {"effect",
+         "Map BPM Sync",
+         "Palette Run a seventh of its palette",
+         {"Map Mode=Palette Run", "Map BPM Sync=1 Bar"},
+         4,
+         7,
+         {1, 3}},
     };
     const std::string reference = committedDoc();
     for (const SyncCase& c : cases) {
         std::string what;
         for (const std::string& s : c.settings) what += s + " ";
         SCOPED_TRACE(what);
-        for (const char* plugin : {"Prismwell_Source", "Prismwell_Effect"}) {
-            EXPECT_NE(whatItDoes(reference, plugin, "BPM Sync").find(c.saying), std::string::npos)
-                << plugin << "'s BPM Sync should say \"" << c.saying << "\"";
-        }
+        const std::string section = std::string(c.command) == "source" ? "Prismwell_Source" : "Prismwell_Effect";
+        EXPECT_NE(whatItDoes(reference, section, c.parameter).find(c.saying), std::string::npos)
+            << section << "'s " << c.parameter << " should say \"" << c.saying << "\"";
         ScratchDir dir;
         // The picture so many lengths after the start; --time renders the frames before unseen.
         const auto renderAt = [&](int lengths, const std::string& name) {
             std::vector<std::string> args{
-                "source", "--size", "48x27",
-                "--fps",  "4",      "--bpm",
-                "120",    "--time", std::to_string(lengths * c.beatsPerLength * kBeatSeconds)};
+                c.command, "--size", "48x27",
+                "--fps",   "4",      "--bpm",
+                "120",     "--time", std::to_string(lengths * c.beatsPerLength * kBeatSeconds)};
             for (const std::string& s : c.settings) args.insert(args.end(), {"--set", s});
             args.insert(args.end(), {"--out", dir / name});
             const pwtest::CommandResult run = runRender(args);
