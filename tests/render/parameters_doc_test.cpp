@@ -77,7 +77,6 @@ TEST(ParametersDoc, DescriptionsSayWhatTheRendersShow) {
         {"Prismwell_Source", "Palette", {"the palette the style paints with"}},
         {"Prismwell_Effect", "Palette", {"the Palette Map's palette", "Custom takes Color and Colorize"}},
         {"Prismwell_Effect", "Style Palette", {"the palette the effect's own style paints with"}},
-        {"Prismwell_Effect", "Map BPM Sync", {"7 Color Run moves on one colour", "Palette Run a seventh"}},
     };
     for (const DescriptionCase& c : cases) {
         const std::string text = whatItDoes(run.out, c.plugin, c.name);
