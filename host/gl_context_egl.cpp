@@ -211,14 +211,23 @@ const Display& display() {
     return d;
 }
 
-// The pbuffer each context binds on a display that needs one.
-std::mutex surfacesMutex;
-std::map<EGLContext, EGLSurface> surfaces;
+// The pbuffer each context binds on a display that needs one. Never
+// destroyed: a context may outlive the process's static destruction.
+struct Surfaces {
+    std::mutex mutex;
+    std::map<EGLContext, EGLSurface> byContext;
+};
 
-EGLSurface surfaceOf(EGLContext context) {
-    std::lock_guard<std::mutex> lock(surfacesMutex);
-    const auto found = surfaces.find(context);
-    return found == surfaces.end() ? EGL_NO_SURFACE : found->second;
+Surfaces& surfaces() {
+    static Surfaces* const s = new Surfaces;
+    return *s;
+}
+
+EGLSurface surfaceOf(const Display& d, EGLContext context) {
+    if (!d.pbuffer || context == nullptr) return EGL_NO_SURFACE;
+    std::lock_guard<std::mutex> lock(surfaces().mutex);
+    const auto found = surfaces().byContext.find(context);
+    return found == surfaces().byContext.end() ? EGL_NO_SURFACE : found->second;
 }
 
 }  // namespace
@@ -252,8 +261,8 @@ Result<void*> createContext(const GlContextOptions& options, void* share) {
             eglDestroyContext(d.dpy, ctx);
             return Error{"eglCreatePbufferSurface failed: " + why};
         }
-        std::lock_guard<std::mutex> lock(surfacesMutex);
-        surfaces[ctx] = surface;
+        std::lock_guard<std::mutex> lock(surfaces().mutex);
+        surfaces().byContext[ctx] = surface;
     }
     return static_cast<void*>(ctx);
 }
@@ -261,12 +270,12 @@ Result<void*> createContext(const GlContextOptions& options, void* share) {
 void destroyContext(void* context) {
     const Display& d = display();
     if (d.dpy == EGL_NO_DISPLAY) return;
-    const EGLSurface surface = surfaceOf(context);
+    const EGLSurface surface = surfaceOf(d, context);
     eglDestroyContext(d.dpy, context);  // deferred by EGL if current elsewhere, as is the surface's
     if (surface != EGL_NO_SURFACE) {
         eglDestroySurface(d.dpy, surface);
-        std::lock_guard<std::mutex> lock(surfacesMutex);
-        surfaces.erase(context);
+        std::lock_guard<std::mutex> lock(surfaces().mutex);
+        surfaces().byContext.erase(context);
     }
 }
 
@@ -274,7 +283,7 @@ bool makeCurrent(void* context) {
     const Display& d = display();
     if (d.dpy == EGL_NO_DISPLAY) return false;
     eglBindAPI(EGL_OPENGL_API);
-    const EGLSurface surface = context != nullptr ? surfaceOf(context) : EGL_NO_SURFACE;
+    const EGLSurface surface = surfaceOf(d, context);
     return eglMakeCurrent(d.dpy, surface, surface, context != nullptr ? context : EGL_NO_CONTEXT) == EGL_TRUE;
 }
 

@@ -55,6 +55,10 @@ struct FailureCase {
 
 TEST(GlPlatforms, APlatformThatCannotWorkSaysWhatWasTriedAndWhy) {
     const FailureCase cases[] = {
+        // No EGL driver at all (the EGL dispatcher finds no vendor): each platform in turn, with its reason.
+        {{"PRISMWELL_GL_PLATFORM", "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/vendor.json"},
+         {"no display for OpenGL: surfaceless: EGL_MESA_platform_surfaceless is missing",
+          "; device: EGL_EXT_platform_device is missing", "; window: EGL offers no X11 platform"}},
         {{"PRISMWELL_GL_PLATFORM=window", "DISPLAY"},
          {"no display for OpenGL (PRISMWELL_GL_PLATFORM=window): window: DISPLAY is not set"}},
         {{"PRISMWELL_GL_PLATFORM=window", "DISPLAY=:99999"}, {"window: X display :99999: eglInitialize failed"}},
