@@ -55,6 +55,10 @@ std::string GlContext::eglErrorText() {
     return native::lastErrorText();
 }
 
+std::string GlContext::platformName() {
+    return native::platformName();
+}
+
 void* GlContext::currentHandle() {
     return native::currentContext();
 }

@@ -1,8 +1,9 @@
 // GlContext: an offscreen OpenGL context for the headless host.
 //
-// Linux: EGL on Mesa's surfaceless platform (EGL_PLATFORM_SURFACELESS_MESA),
-// no window system, no surface: a context is made current with
-// EGL_NO_SURFACE and renders into the host's framebuffer objects only.
+// Linux: EGL with no visible window, on the first platform that works of
+// Mesa's surfaceless platform, EGL's device platform and a hidden pbuffer on
+// the X11 display (PRISMWELL_GL_PLATFORM=surfaceless|device|window forces
+// one); contexts render into the host's framebuffer objects only.
 // Windows: WGL on a hidden window, created through wglCreateContextAttribsARB.
 // The default is a 4.1 core profile context, the version the plug-ins target.
 //
@@ -61,6 +62,9 @@ public:
 
     // The last EGL error of the calling thread as text ("EGL_BAD_ACCESS").
     static std::string eglErrorText();
+    // The platform the contexts are made on: "surfaceless", "device",
+    // "window" or "wgl"; empty when none works.
+    static std::string platformName();
 
 private:
     explicit GlContext(void* context) : context_(context) {}

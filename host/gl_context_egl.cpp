@@ -1,9 +1,21 @@
-// Linux: EGL on Mesa's surfaceless platform, no window system and no surface.
+// Linux: EGL without a visible window. The display is the first of three
+// platforms that gives a desktop OpenGL context, or the one named by
+// PRISMWELL_GL_PLATFORM:
+//   surfaceless  Mesa's surfaceless platform: contexts bind no surface;
+//   device       EGL's device platform (what vendor drivers offer headless),
+//                each device in turn: contexts bind no surface;
+//   window       the X11 display: each context binds a 1x1 pbuffer of its own,
+//                never shown.
+// Every context renders into the host's framebuffer objects only.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/gl_context_native.h"
 
@@ -46,55 +58,46 @@ const char* eglErrorName(EGLint e) {
     }
 }
 
+std::string lastError() {
+    return eglErrorName(eglGetError());
+}
+
 // One EGL display for the process: initialised once, never terminated
 // (eglTerminate is not reference counted and would kill every context).
 struct Display {
     EGLDisplay dpy = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;  // EGL_NO_CONFIG_KHR when the display allows it
+    bool pbuffer = false;        // each context binds a pbuffer of its own
+    const char* platform = "";
     std::string error;
 };
 
-Display openDisplay() {
+Display failed(std::string why) {
     Display d;
-    const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!hasExtension(clientExts, "EGL_MESA_platform_surfaceless")) {
-        d.error = "EGL client extension EGL_MESA_platform_surfaceless is missing (is Mesa's libEGL installed?)";
-        return d;
-    }
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay == nullptr) {
-        d.error = "eglGetPlatformDisplayEXT is not available";
-        return d;
-    }
-    EGLDisplay dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (dpy == EGL_NO_DISPLAY) {
-        d.error = std::string("eglGetPlatformDisplayEXT(surfaceless) failed: ") + eglErrorName(eglGetError());
-        return d;
-    }
+    d.error = std::move(why);
+    return d;
+}
+
+// Initialises dpy for versioned desktop OpenGL contexts; terminates it again
+// when it cannot give them, so that another platform may be tried.
+Display initialise(EGLDisplay dpy, bool pbuffer) {
     EGLint major = 0;
     EGLint minor = 0;
-    if (eglInitialize(dpy, &major, &minor) != EGL_TRUE) {
-        d.error = std::string("eglInitialize failed: ") + eglErrorName(eglGetError());
-        return d;
-    }
-    const char* exts = eglQueryString(dpy, EGL_EXTENSIONS);
-    if (!hasExtension(exts, "EGL_KHR_surfaceless_context")) {
-        d.error = "EGL display lacks EGL_KHR_surfaceless_context";
-        return d;
-    }
-    const bool createContextExt = hasExtension(exts, "EGL_KHR_create_context") || major > 1 || minor >= 5;
-    if (!createContextExt) {
-        d.error = "EGL display lacks EGL_KHR_create_context (needed for a versioned core context)";
-        return d;
-    }
-    if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
-        d.error = "eglBindAPI(EGL_OPENGL_API) failed: desktop OpenGL is not supported by this EGL";
-        return d;
-    }
-    if (hasExtension(exts, "EGL_KHR_no_config_context") || hasExtension(exts, "EGL_MESA_configless_context")) {
-        d.config = EGL_NO_CONFIG_KHR;
-    } else {
+    if (eglInitialize(dpy, &major, &minor) != EGL_TRUE) return failed("eglInitialize failed: " + lastError());
+    Display d = [&] {
+        const char* exts = eglQueryString(dpy, EGL_EXTENSIONS);
+        if (!pbuffer && !hasExtension(exts, "EGL_KHR_surfaceless_context"))
+            return failed("the display lacks EGL_KHR_surfaceless_context");
+        if (!hasExtension(exts, "EGL_KHR_create_context") && major == 1 && minor < 5)
+            return failed("the display lacks EGL_KHR_create_context (needed for a versioned core context)");
+        if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return failed("the display offers no desktop OpenGL");
+        Display ok;
+        ok.pbuffer = pbuffer;
+        if (!pbuffer &&
+            (hasExtension(exts, "EGL_KHR_no_config_context") || hasExtension(exts, "EGL_MESA_configless_context"))) {
+            ok.config = EGL_NO_CONFIG_KHR;
+            return ok;
+        }
         const EGLint attribs[] = {EGL_RENDERABLE_TYPE,
                                   EGL_OPENGL_BIT,
                                   EGL_SURFACE_TYPE,
@@ -109,18 +112,122 @@ Display openDisplay() {
                                   8,
                                   EGL_NONE};
         EGLint count = 0;
-        if (eglChooseConfig(dpy, attribs, &d.config, 1, &count) != EGL_TRUE || count < 1) {
-            d.error = "no EGL config with desktop OpenGL and RGBA8";
+        if (eglChooseConfig(dpy, attribs, &ok.config, 1, &count) != EGL_TRUE || count < 1)
+            return failed("no EGL config with desktop OpenGL, RGBA8 and pbuffers");
+        return ok;
+    }();
+    if (d.error.empty()) {
+        d.dpy = dpy;
+    } else {
+        eglTerminate(dpy);
+    }
+    return d;
+}
+
+struct ClientEgl {
+    const char* extensions = nullptr;
+    PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay = nullptr;
+};
+
+Display openSurfaceless(const ClientEgl& egl) {
+    if (!hasExtension(egl.extensions, "EGL_MESA_platform_surfaceless"))
+        return failed("EGL_MESA_platform_surfaceless is missing (Mesa's libEGL offers it)");
+    EGLDisplay dpy = egl.getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY) return failed("eglGetPlatformDisplayEXT failed: " + lastError());
+    return initialise(dpy, false);
+}
+
+Display openDevice(const ClientEgl& egl) {
+    if (!hasExtension(egl.extensions, "EGL_EXT_platform_device")) return failed("EGL_EXT_platform_device is missing");
+    auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+    if (queryDevices == nullptr) return failed("eglQueryDevicesEXT is not available");
+    EGLint count = 0;
+    if (queryDevices(0, nullptr, &count) != EGL_TRUE) return failed("eglQueryDevicesEXT failed: " + lastError());
+    std::vector<EGLDeviceEXT> devices(static_cast<size_t>(count));
+    if (count == 0 || queryDevices(count, devices.data(), &count) != EGL_TRUE) return failed("no EGL device");
+    std::string why;
+    for (EGLint i = 0; i < count; ++i) {
+        EGLDisplay dpy = egl.getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[static_cast<size_t>(i)], nullptr);
+        Display d =
+            dpy == EGL_NO_DISPLAY ? failed("eglGetPlatformDisplayEXT failed: " + lastError()) : initialise(dpy, false);
+        if (d.dpy != EGL_NO_DISPLAY) return d;
+        why += (i == 0 ? "" : ", ") + std::string("device ") + std::to_string(i) + ": " + d.error;
+    }
+    return failed(why);
+}
+
+Display openWindow(const ClientEgl& egl) {
+    if (!hasExtension(egl.extensions, "EGL_KHR_platform_x11") && !hasExtension(egl.extensions, "EGL_EXT_platform_x11"))
+        return failed("EGL offers no X11 platform");
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') return failed("DISPLAY is not set");
+    // The default display is the one DISPLAY names; EGL opens the connection.
+    const std::string which = std::string("X display ") + name + ": ";
+    EGLDisplay dpy = egl.getPlatformDisplay(EGL_PLATFORM_X11_KHR, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY) return failed(which + "eglGetPlatformDisplayEXT failed: " + lastError());
+    Display d = initialise(dpy, true);
+    if (d.dpy == EGL_NO_DISPLAY) d.error = which + d.error;
+    return d;
+}
+
+struct Platform {
+    const char* name;
+    Display (*open)(const ClientEgl&);
+};
+constexpr Platform kPlatforms[] = {{"surfaceless", openSurfaceless}, {"device", openDevice}, {"window", openWindow}};
+
+std::string platformNames() {
+    std::string names;
+    for (const Platform& p : kPlatforms) names += (names.empty() ? "" : ", ") + std::string(p.name);
+    return names;
+}
+
+Display openDisplay() {
+    const char* forced = std::getenv("PRISMWELL_GL_PLATFORM");
+    const bool isForced = forced != nullptr && *forced != '\0';
+    ClientEgl egl;
+    egl.extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    egl.getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    std::string tried;
+    bool named = false;
+    for (const Platform& p : kPlatforms) {
+        if (isForced && std::strcmp(forced, p.name) != 0) continue;
+        named = true;
+        Display d = egl.getPlatformDisplay != nullptr ? p.open(egl) : failed("eglGetPlatformDisplayEXT is missing");
+        if (d.dpy != EGL_NO_DISPLAY) {
+            d.platform = p.name;
             return d;
         }
+        tried += (tried.empty() ? "" : "; ") + std::string(p.name) + ": " + d.error;
     }
-    d.dpy = dpy;
-    return d;
+    if (!named) return failed(std::string("PRISMWELL_GL_PLATFORM=") + forced + " is none of " + platformNames());
+    return failed(std::string("no display for OpenGL") +
+                  (isForced ? std::string(" (PRISMWELL_GL_PLATFORM=") + forced + ")" : std::string()) + ": " + tried);
 }
 
 const Display& display() {
     static const Display d = openDisplay();  // thread-safe once
     return d;
+}
+
+// The pbuffer each context binds on a display that needs one. Never
+// destroyed: a context may outlive the process's static destruction.
+struct Surfaces {
+    std::mutex mutex;
+    std::map<EGLContext, EGLSurface> byContext;
+};
+
+Surfaces& surfaces() {
+    static Surfaces* const s = new Surfaces;
+    return *s;
+}
+
+EGLSurface surfaceOf(const Display& d, EGLContext context) {
+    if (!d.pbuffer || context == nullptr) return EGL_NO_SURFACE;
+    std::lock_guard<std::mutex> lock(surfaces().mutex);
+    const auto found = surfaces().byContext.find(context);
+    return found == surfaces().byContext.end() ? EGL_NO_SURFACE : found->second;
 }
 
 }  // namespace
@@ -144,22 +251,40 @@ Result<void*> createContext(const GlContextOptions& options, void* share) {
     EGLContext ctx = eglCreateContext(d.dpy, d.config, share != nullptr ? share : EGL_NO_CONTEXT, attribs);
     if (ctx == EGL_NO_CONTEXT) {
         return Error{"eglCreateContext(OpenGL " + std::to_string(options.major) + "." + std::to_string(options.minor) +
-                     (options.core ? " core" : "") + ") failed: " + eglErrorName(eglGetError())};
+                     (options.core ? " core" : "") + ") failed: " + lastError()};
+    }
+    if (d.pbuffer) {
+        const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        EGLSurface surface = eglCreatePbufferSurface(d.dpy, d.config, size);
+        if (surface == EGL_NO_SURFACE) {
+            const std::string why = lastError();
+            eglDestroyContext(d.dpy, ctx);
+            return Error{"eglCreatePbufferSurface failed: " + why};
+        }
+        std::lock_guard<std::mutex> lock(surfaces().mutex);
+        surfaces().byContext[ctx] = surface;
     }
     return static_cast<void*>(ctx);
 }
 
 void destroyContext(void* context) {
     const Display& d = display();
-    if (d.dpy != EGL_NO_DISPLAY) eglDestroyContext(d.dpy, context);  // deferred by EGL if current elsewhere
+    if (d.dpy == EGL_NO_DISPLAY) return;
+    const EGLSurface surface = surfaceOf(d, context);
+    eglDestroyContext(d.dpy, context);  // deferred by EGL if current elsewhere, as is the surface's
+    if (surface != EGL_NO_SURFACE) {
+        eglDestroySurface(d.dpy, surface);
+        std::lock_guard<std::mutex> lock(surfaces().mutex);
+        surfaces().byContext.erase(context);
+    }
 }
 
 bool makeCurrent(void* context) {
     const Display& d = display();
     if (d.dpy == EGL_NO_DISPLAY) return false;
     eglBindAPI(EGL_OPENGL_API);
-    return eglMakeCurrent(d.dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, context != nullptr ? context : EGL_NO_CONTEXT) ==
-           EGL_TRUE;
+    const EGLSurface surface = surfaceOf(d, context);
+    return eglMakeCurrent(d.dpy, surface, surface, context != nullptr ? context : EGL_NO_CONTEXT) == EGL_TRUE;
 }
 
 void* currentContext() {
@@ -169,7 +294,11 @@ void* currentContext() {
 }
 
 std::string lastErrorText() {
-    return eglErrorName(eglGetError());
+    return lastError();
+}
+
+std::string platformName() {
+    return display().platform;
 }
 
 }  // namespace pw::host::native

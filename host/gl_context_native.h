@@ -19,5 +19,8 @@ bool makeCurrent(void* context);
 void* currentContext();
 // The calling thread's last window-system error as text.
 std::string lastErrorText();
+// Where contexts are made ("surfaceless", "device", "window", "wgl"); empty
+// when no context can be.
+std::string platformName();
 
 }  // namespace pw::host::native

@@ -136,4 +136,8 @@ std::string lastErrorText() {
     return errorText(GetLastError());
 }
 
+std::string platformName() {
+    return "wgl";
+}
+
 }  // namespace pw::host::native

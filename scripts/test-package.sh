@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release archives (scripts/package.sh) and tests them as a user
 # meets them: SHA256SUMS verifies, each archive holds exactly the expected
-# files, and the modules, unpacked into an empty folder, load and render from
+# files (the Linux one with its documents and presets, INSTALL.txt naming the
+# libraries the programs need), and the modules, unpacked into an empty folder, load and render from
 # there: on Linux through the unpacked prismwell-render, on Windows through the
 # Windows deliverables tests under Wine, copied beside the unpacked DLLs.
 set -euo pipefail
@@ -31,8 +32,12 @@ expect_files() {
     diff -u <(printf '%s\n' "$release_dir/" "${@/#/$release_dir/}" | sort) <(sort <<<"$listing") ||
         fail "unexpected archive contents (- expected, + found)"
 }
+# The Linux archive's documents, as in the source tree.
+linux_docs=(README.md docs/parameters.md docs/viewer-demo.script)
+presets=(docs/presets/*.json)
+[[ ${#presets[@]} -ge 3 ]] || fail "expected at least three presets in docs/presets/"
 expect_files "$(tar tzf "$linux_archive")" INSTALL.txt Prismwell_Source.so Prismwell_Effect.so prismwell-render \
-    prismwell-view
+    prismwell-view docs/ docs/presets/ "${linux_docs[@]}" "${presets[@]}"
 expect_files "$(unzip -Z1 "$windows_archive")" INSTALL.txt Prismwell_Source.dll Prismwell_Effect.dll
 cmp -s packaging/INSTALL.txt <(unzip -p "$windows_archive" "$release_dir/INSTALL.txt") ||
     fail "the Windows archive's INSTALL.txt is not packaging/INSTALL.txt"
@@ -42,11 +47,15 @@ mkdir "$tmp/linux" "$tmp/out"
 tar xzf "$linux_archive" -C "$tmp/linux"
 linux="$tmp/linux/$release_dir"
 cmp -s packaging/INSTALL.txt "$linux/INSTALL.txt" || fail "the Linux archive's INSTALL.txt is not packaging/INSTALL.txt"
+for f in "${linux_docs[@]}" "${presets[@]}"; do
+    cmp -s "$f" "$linux/$f" || fail "the Linux archive's $f is not the source tree's"
+done
 
 # Nothing points into the build tree, and only libraries of the C++ runtime and
 # the OpenGL driver are needed; the viewer needs the system's GLFW 3 besides
 # (Debian ships it shared only; INSTALL.txt names its package).
 system_libs=" libc.so.6 libm.so.6 libstdc++.so.6 libgcc_s.so.1 ld-linux-x86-64.so.2 libGLX.so.0 libEGL.so.1 libOpenGL.so.0 "
+# INSTALL.txt names every library a file needs.
 for f in Prismwell_Source.so Prismwell_Effect.so prismwell-render prismwell-view; do
     dynamic=$(readelf -d "$linux/$f")
     ! grep -qE 'RPATH|RUNPATH' <<<"$dynamic" || fail "$f has an RPATH or RUNPATH"
@@ -54,8 +63,11 @@ for f in Prismwell_Source.so Prismwell_Effect.so prismwell-render prismwell-view
     [[ $f != prismwell-view ]] || allowed="$system_libs libglfw.so.3 "
     for lib in $(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic"); do
         [[ $allowed == *" $lib "* ]] || fail "$f needs $lib, which is not a system library"
+        [[ $lib == ld-linux-x86-64.so.2 ]] || grep -qF "$lib" "$linux/INSTALL.txt" ||
+            fail "INSTALL.txt does not name $lib, which $f needs"
     done
 done
+grep -qw ffmpeg "$linux/INSTALL.txt" || fail "INSTALL.txt does not say clips need ffmpeg"
 for f in prismwell-render prismwell-view; do
     ! grep -qF "$PWD/build" "$linux/$f" || fail "$f holds a path into the build tree"
 done
@@ -64,6 +76,9 @@ done
 expect_png() { [[ $(head -c 8 "$1" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "no PNG at $1"; }
 
 render="$linux/prismwell-render"
+version=${release_dir#Prismwell-}
+[[ $("$render" --version) == "prismwell-render $version" ]] || fail "prismwell-render --version is not $version"
+[[ $("$linux/prismwell-view" --version) == "prismwell-view $version" ]] || fail "prismwell-view --version is not $version"
 # Without --modules the program takes the modules beside it.
 "$render" source --size 64x36 --out "$tmp/out/source.png"
 expect_png "$tmp/out/source.png"
@@ -72,6 +87,13 @@ expect_png "$tmp/out/effect.png"
 "$render" --modules "$linux" effect --follow --source-set "Style=Solid" --size 64x36 --set "Apply=Fill" \
     --out "$tmp/out/follow.png"
 expect_png "$tmp/out/follow.png"
+# The presets shipped render from the unpacked archive: a preset with an effect section through the effect.
+for f in "${presets[@]}"; do
+    command=source
+    ! grep -q '"effect"' "$linux/$f" || command=effect
+    "$render" "$command" --preset "$linux/$f" --size 64x36 --out "$tmp/out/preset.png"
+    expect_png "$tmp/out/preset.png"
+done
 # At its defaults, and when it finds no source to follow, the effect returns its test card.
 ! cmp -s "$tmp/out/effect.png" "$tmp/out/follow.png" || fail "the effect did not follow the source"
 

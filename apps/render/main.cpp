@@ -16,6 +16,7 @@
 
 #include "apps/common/command_error.h"
 #include "apps/common/file_checks.h"
+#include "apps/common/help_text.h"
 #include "apps/common/session.h"
 #include "apps/common/size_option.h"
 #include "apps/common/text_file.h"
@@ -26,6 +27,18 @@
 namespace {
 
 using namespace pw::render;
+
+constexpr const char* kRenderExamples =
+    "\nExamples:\n"
+    "  prismwell-render source --set \"Style=Radial\" --set \"Palette=Space Nebula\" --out radial.png\n"
+    "  prismwell-render source --set \"Style=7 Color\" --set \"Mode=Chase\" --set \"BPM Sync=1 Bar\" --bpm 128 "
+    "--bars 4 --out chase.mp4\n"
+    "  prismwell-render source --set \"Style=Gradient\" --set Speed=x2 --set \"Hue Shift=90 deg\" --out warm.png\n"
+    "  prismwell-render effect --input photo.png --set \"Map Mode=Duotone\" --set Gamma=1.20 --out duotone.png\n"
+    "  prismwell-render effect --follow --source-set \"Style=Gradient\" --set \"Apply=Hue\" --frames 120 "
+    "--out frames/\n"
+    "  prismwell-render source --preset docs/presets/neon-chase.json --bars 1 --out chase.gif\n"
+    "  prismwell-render params effect\n";
 
 struct RenderOptions {
     RenderRequest request;
@@ -68,12 +81,15 @@ CLI::App* addRenderCommand(CLI::App& app, Plugin plugin, RenderOptions& o) {
     cmd->add_flag("--loop", o.request.loop, "with --bars: refuse to write a clip that would not loop seamlessly");
     cmd->add_flag("--overwrite", o.request.overwrite,
                   "with --out DIR/: render into a folder that holds files, replacing its frame_NNNNN.png frames");
+    cmd->footer(std::string("\n") + kValueRuleHelp);
     return cmd;
 }
 
 int run(int argc, char** argv) {
     CLI::App app{"prismwell-render: the Prismwell plug-ins rendered through the headless host", "prismwell-render"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", versionText("prismwell-render"));
+    app.footer(std::string("\n") + kValueRuleHelp + kRenderExamples);
     std::string modulesDir;
     app.add_option("--modules", modulesDir, "folder holding Prismwell_Source.so and Prismwell_Effect.so");
     app.fallthrough();

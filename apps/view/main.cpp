@@ -13,6 +13,7 @@
 
 #include "apps/common/command_error.h"
 #include "apps/common/file_checks.h"
+#include "apps/common/help_text.h"
 #include "apps/common/size_option.h"
 #include "apps/view/app.h"
 #include "apps/view/layout.h"
@@ -20,6 +21,13 @@
 namespace {
 
 using namespace pw;
+
+constexpr const char* kViewExamples =
+    "\nScript lines \"set [source|effect] NAME=VALUE\" and presets take the same values.\n"
+    "\nExamples:\n"
+    "  prismwell-view\n"
+    "  prismwell-view --input photo.png --preset docs/presets/neon-chase.json --size 1280x720\n"
+    "  prismwell-view --script docs/viewer-demo.script\n";
 
 // What a script asks for that needs no plug-in is checked before the window opens.
 void checkScript(const view::Script& script, const view::ViewerFiles& files) {
@@ -31,6 +39,8 @@ void checkScript(const view::Script& script, const view::ViewerFiles& files) {
 
 int run(int argc, char** argv) {
     CLI::App app{"prismwell-view: try the Prismwell plug-ins live"};
+    app.set_version_flag("--version", render::versionText("prismwell-view"));
+    app.footer(std::string("\n") + render::kValueRuleHelp + kViewExamples);
     view::ViewerOptions options;
     std::string size, scriptPath;
     app.add_option("--modules", options.modulesDir, "load the modules from DIR");

@@ -137,4 +137,18 @@ void writePicture(const std::string& path, const Picture& picture) {
     stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(), picture.width * 4);
 }
 
+int largestDifference(const Picture& picture, const Picture& reference, bool alpha) {
+    if (picture.width != reference.width || picture.height != reference.height || picture.width == 0) return 256;
+    int largest = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* a = picture.at(x, y);
+            const uint8_t* b = reference.at(x, y);
+            if (!alpha && b[3] != 255) continue;
+            for (int c = 0; c < (alpha ? 4 : 3); ++c) largest = std::max(largest, std::abs(a[c] - b[c]));
+        }
+    }
+    return largest;
+}
+
 }  // namespace pwtest

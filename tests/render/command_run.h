@@ -82,5 +82,8 @@ struct Picture {
 // An empty picture (width 0) when the file is not a readable PNG.
 Picture readPicture(const std::string& path);
 void writePicture(const std::string& path, const Picture& picture);
+// The largest difference of a colour channel over the pixels where reference
+// is opaque (with alpha: of any channel over all pixels); 256 when the sizes differ.
+int largestDifference(const Picture& picture, const Picture& reference, bool alpha = false);
 
 }  // namespace pwtest

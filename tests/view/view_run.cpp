@@ -64,18 +64,4 @@ Picture crop(const Picture& picture, int x, int y, int width, int height) {
     return part;
 }
 
-int largestDifference(const Picture& picture, const Picture& reference, bool alpha) {
-    if (picture.width != reference.width || picture.height != reference.height || picture.width == 0) return 256;
-    int largest = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const uint8_t* a = picture.at(x, y);
-            const uint8_t* b = reference.at(x, y);
-            if (!alpha && b[3] != 255) continue;
-            for (int c = 0; c < (alpha ? 4 : 3); ++c) largest = std::max(largest, std::abs(a[c] - b[c]));
-        }
-    }
-    return largest;
-}
-
 }  // namespace pwtest

@@ -25,8 +25,5 @@ const nlohmann::json* findPreview(const nlohmann::json& panel, const std::string
 
 // The rectangle of picture at x, y (pixels from the top-left).
 Picture crop(const Picture& picture, int x, int y, int width, int height);
-// The largest difference of a colour channel over the pixels where reference
-// is opaque (with alpha: of any channel over all pixels); 256 when the sizes differ.
-int largestDifference(const Picture& picture, const Picture& reference, bool alpha = false);
 
 }  // namespace pwtest
