@@ -274,13 +274,6 @@ std::vector<std::string> blurredRun(const std::vector<std::string>& more, const 
     return args;
 }
 
-int largestDifference(const pwtest::Picture& a, const pwtest::Picture& b) {
-    if (a.rgba.size() != b.rgba.size() || a.rgba.empty()) return 256;
-    int largest = 0;
-    for (size_t i = 0; i < a.rgba.size(); ++i) largest = std::max(largest, std::abs(a.rgba[i] - b.rgba[i]));
-    return largest;
-}
-
 TEST(RenderLoops, TheFirstFrameIsDrawnAsTheSameMomentMidClip) {
     // One period (3 bars, 5.625 s) on, the picture is the first again,
     // motion blur included; one bar on, it is not.
@@ -296,7 +289,7 @@ TEST(RenderLoops, TheFirstFrameIsDrawnAsTheSameMomentMidClip) {
         const std::string png = dir / (std::string(c.time) + ".png");
         const pwtest::CommandResult later = runRender(blurredRun({"--time", c.time, "--out", png}));
         ASSERT_EQ(later.exitCode, 0) << later.err;
-        const int difference = largestDifference(readPicture(dir / "first.png"), readPicture(png));
+        const int difference = largestDifference(readPicture(dir / "first.png"), readPicture(png), true);
         if (c.same) {
             EXPECT_LE(difference, 2) << "--time " << c.time;
         } else {
