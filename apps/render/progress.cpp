@@ -33,11 +33,13 @@ Progress::Progress(int64_t total, const char* unit, const char* done)
       unit_(unit),
       done_(done),
       terminal_(isatty(STDERR_FILENO) != 0),
+      shown_(total > 1),
       uncaught_(std::uncaught_exceptions()) {
-    if (terminal_) draw();
+    if (shown_ && terminal_) draw();
 }
 
 Progress::~Progress() {
+    if (!shown_) return;
     const bool failed = stopped_ || std::uncaught_exceptions() > uncaught_;
     std::string line;
     if (!failed) {
@@ -53,7 +55,7 @@ Progress::~Progress() {
 void Progress::advance() {
     ++count_;
     const double sinceShown = std::chrono::duration<double>(Clock::now() - lastShown_).count();
-    if (sinceShown >= (terminal_ ? kTerminalInterval : kLogInterval)) draw();
+    if (shown_ && sinceShown >= (terminal_ ? kTerminalInterval : kLogInterval)) draw();
 }
 
 double Progress::elapsed() const {

@@ -1,6 +1,6 @@
 // Progress on standard error. On a terminal: a bar with the count done, the
 // rate and the time left, redrawn a few times a second. Elsewhere (a log, a
-// pipe): a plain line every few seconds. At the end, unless an exception is
+// pipe): a plain line every few seconds. Nothing for a single one. At the end, unless an exception is
 // leaving: how many were done, in how long and at what rate. The wall clock
 // is read for these lines only; it changes nothing that is rendered.
 #pragma once
@@ -38,6 +38,7 @@ private:
     Clock::time_point start_ = Clock::now();
     Clock::time_point lastShown_ = start_;
     size_t lastWidth_ = 0;  // of the terminal line, to blank what a shorter one leaves
+    bool shown_;            // one still is said by what it wrote alone
     bool stopped_ = false;
     int uncaught_;  // exceptions leaving when made: more at the end means it failed
 };
