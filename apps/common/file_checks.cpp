@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "apps/common/command_error.h"
 
@@ -28,6 +29,13 @@ int folderRefusal(const std::string& folder) {
     return access(folder.c_str(), W_OK | X_OK) != 0 ? errno : 0;
 }
 
+std::string writtenPath(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target.string();
+}
+
 void checkReadable(const std::string& flag, const std::string& path) {
     if (const int reason = unreadableReason(path))
         throw usageError(flag + " " + path + ": cannot read it: " + std::strerror(reason));
@@ -37,7 +45,7 @@ void checkWritable(const std::string& flag, const std::string& path) {
     struct stat info = {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         throw usageError(flag + " " + path + ": cannot write it: " + std::strerror(EISDIR));
-    std::string folder = std::filesystem::path(path).parent_path().string();
+    std::string folder = std::filesystem::path(writtenPath(path)).parent_path().string();
     if (folder.empty()) folder = ".";
     if (const int reason = folderRefusal(folder))
         throw usageError(flag + " " + path + ": cannot write into " + folder + ": " + std::strerror(reason));

@@ -13,6 +13,9 @@ int unreadableReason(const std::string& path);
 // 0 when new files can be made in folder, else why not (an errno value).
 int folderRefusal(const std::string& folder);
 
+// Where a write to path lands: a symbolic link's target, so the link stays.
+std::string writtenPath(const std::string& path);
+
 // Throws a usage CommandError "FLAG PATH: cannot read it: REASON".
 void checkReadable(const std::string& flag, const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "apps/common/command_error.h"
+#include "apps/common/file_checks.h"
 
 namespace pw::render {
 namespace {
@@ -28,12 +29,13 @@ int writeAll(int fd, const char* p, size_t left) {
 }  // namespace
 
 void writeFile(const std::string& path, const void* data, size_t size) {
-    const std::string partial = path + ".part";
+    const std::string target = writtenPath(path);
+    const std::string partial = target + ".part";
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw failure("cannot write " + path + ": " + std::strerror(errno));
     int reason = writeAll(fd, static_cast<const char*>(data), size);
     if (::close(fd) != 0 && reason == 0) reason = errno;
-    if (reason == 0 && std::rename(partial.c_str(), path.c_str()) != 0) reason = errno;
+    if (reason == 0 && std::rename(partial.c_str(), target.c_str()) != 0) reason = errno;
     if (reason != 0) {
         ::unlink(partial.c_str());
         throw failure("cannot write " + path + ": " + std::strerror(reason));

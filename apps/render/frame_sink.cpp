@@ -136,7 +136,7 @@ private:
 class ClipSink : public FrameSink {
 public:
     ClipSink(const std::string& ffmpeg, const std::string& path, ClipFormat format, uint32_t w, uint32_t h, double fps)
-        : path_(path), partial_(path + ".part") {
+        : path_(path), target_(writtenPath(path)), partial_(target_ + ".part") {
         if (format == ClipFormat::Gif && std::abs(100.0 / gifDelay(fps) - fps) > 1e-9) {
             char rate[32];
             std::snprintf(rate, sizeof rate, "%.4g", 100.0 / gifDelay(fps));
@@ -164,7 +164,7 @@ public:
         }
         writer_.reset();
         std::error_code ec;
-        fs::rename(partial_, path_, ec);
+        fs::rename(partial_, target_, ec);
         if (ec) throw failure("cannot write " + path_ + ": " + ec.message());
         return path_ + " (" + framesText(written_) + rateNote_ + ")";
     }
@@ -177,7 +177,8 @@ public:
     }
 
 private:
-    std::string path_;
+    std::string path_;    // as the user named it
+    std::string target_;  // where it lands: through a symbolic link
     std::string partial_;
     std::string rateNote_;  // a GIF written at another rate than rendered
     std::unique_ptr<ClipWriter> writer_;
@@ -226,7 +227,7 @@ void checkOutput(const std::string& out, const std::string& codec, uint32_t widt
                          " frames were asked for: write them to DIR/, FILE.mp4, FILE.gif or FILE.mov");
     }
     // A sequence's folder is made with its parents: the nearest one there must take it.
-    fs::path folder = fs::path(out).parent_path();
+    fs::path folder = fs::path(writtenPath(out)).parent_path();
     if (kind == OutputKind::Sequence) {
         std::error_code missing;
         folder = fs::path(out);
