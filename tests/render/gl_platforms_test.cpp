@@ -3,6 +3,7 @@
 // what was tried and why. Runs on an X server of its own for the window platform.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,40 @@ TEST(GlPlatforms, APlatformThatCannotWorkSaysWhatWasTriedAndWhy) {
         EXPECT_NE(run.exitCode, 0);
         for (const char* expected : c.says) EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
         EXPECT_TRUE(dir.empty()) << "a render without GL wrote a file";
+    }
+}
+
+// Only an exact platform name forces one; unset or empty leaves the choice to
+// the host library, and anything else is refused with the names it takes.
+TEST(GlPlatforms, ValuesOfTheSwitchEachChooseOrAreRefused) {
+    struct Case {
+        std::vector<std::string> env;
+        const char* platform;  // printed by the probe, or nullptr when refused
+    };
+    const Case cases[] = {
+        {{"PRISMWELL_GL_PLATFORM"}, "surfaceless"},   {{"PRISMWELL_GL_PLATFORM="}, "surfaceless"},
+        {{"PRISMWELL_GL_PLATFORM=device"}, "device"}, {{"PRISMWELL_GL_PLATFORM=0"}, nullptr},
+        {{"PRISMWELL_GL_PLATFORM=1"}, nullptr},       {{"PRISMWELL_GL_PLATFORM=yes"}, nullptr},
+        {{"PRISMWELL_GL_PLATFORM= device"}, nullptr}, {{"PRISMWELL_GL_PLATFORM=Device"}, nullptr},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env.front());
+        const CommandResult probe = runProgram(PW_GL_PLATFORM_PROBE, {}, c.env);
+        const CommandResult run = renderOn(c.env, dir / "out.png");
+        if (c.platform != nullptr) {
+            EXPECT_EQ(probe.exitCode, 0) << probe.err;
+            EXPECT_EQ(probe.out, std::string(c.platform) + "\n");
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+        } else {
+            const std::string refusal = c.env.front() + " is none of surfaceless, device, window";
+            EXPECT_EQ(probe.exitCode, 1);
+            EXPECT_NE(probe.err.find(refusal), std::string::npos) << probe.err;
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
+            EXPECT_TRUE(dir.empty()) << "a render without GL wrote a file";
+        }
+        std::filesystem::remove(dir / "out.png");
     }
 }
 

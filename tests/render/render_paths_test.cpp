@@ -27,20 +27,25 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"still", "out.png", [](const ScratchDir&, const std::string& p) -> std::vector<std::string> {
+    {"still", "out.png",
+     [](const ScratchDir&, const std::string& p) -> std::vector<std::string> {
          return {"source", "--size", "16x16", "--out", p};
      }},
-    {"frames folder", "frames", [](const ScratchDir&, const std::string& p) -> std::vector<std::string> {
+    {"frames folder", "frames",
+     [](const ScratchDir&, const std::string& p) -> std::vector<std::string> {
          return {"source", "--size", "16x16", "--frames", "2", "--out", p + "/"};
      }},
     // .mp4, .mov and .gif share the same path checks and the same writer.
-    {"clip", "clip.gif", [](const ScratchDir&, const std::string& p) -> std::vector<std::string> {
+    {"clip", "clip.gif",
+     [](const ScratchDir&, const std::string& p) -> std::vector<std::string> {
          return {"source", "--size", "16x16", "--frames", "2", "--out", p};
      }},
-    {"--save-preset", "look.json", [](const ScratchDir& dir, const std::string& p) -> std::vector<std::string> {
+    {"--save-preset", "look.json",
+     [](const ScratchDir& dir, const std::string& p) -> std::vector<std::string> {
          return {"source", "--size", "16x16", "--save-preset", p, "--out", dir / "still.png"};
      }},
-    {"params --out", "params.md", [](const ScratchDir&, const std::string& p) -> std::vector<std::string> {
+    {"params --out", "params.md",
+     [](const ScratchDir&, const std::string& p) -> std::vector<std::string> {
          return {"params", "--out", p};
      }},
 };
@@ -63,7 +68,7 @@ bool written(const Kind& kind, const fs::path& path) {
 struct Refused {
     const char* shape;
     std::function<std::string(const ScratchDir&, const Kind&)> prepare;  // returns the path to give
-    const char* folder;                                                 // the folder named
+    const char* folder;                                                  // the folder named
     const char* reason;
 };
 
