@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "apps/common/command_error.h"
+#include "apps/common/file_checks.h"
 
 namespace pw::view {
 namespace {
@@ -119,6 +120,9 @@ ScriptCommand parseLine(const std::string& text, const std::string& at) {
     if (c.verb == Verb::Show) oneOf({"source", "effect", "both"});
     if (c.verb == Verb::Input) oneOf({"card", "source", "picture"});
     if (c.verb == Verb::Key) oneOf({"S", "P"});
+    // A file no save could write is refused before the first frame, as prismwell-render refuses it.
+    if (c.verb == Verb::Screenshot || c.verb == Verb::SaveFrame || c.verb == Verb::SavePreset || c.verb == Verb::Panel)
+        render::checkWritable(at + word, c.argument);
     return c;
 }
 

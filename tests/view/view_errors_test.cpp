@@ -22,8 +22,11 @@ struct BadRun {
     int line = 0;                     // the message names this script line, when set
 };
 
-std::string expand(const std::string& s, const ScratchDir& dir) {
-    return s.empty() || s[0] != '@' ? s : dir.path().string() + s.substr(1);
+// "@" alone, and "@/" anywhere, stand for the scratch folder.
+std::string expand(std::string s, const ScratchDir& dir) {
+    if (s == "@") return dir.path().string();
+    for (size_t at; (at = s.find("@/")) != std::string::npos;) s.replace(at, 1, dir.path().string());
+    return s;
 }
 
 TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
