@@ -52,8 +52,8 @@ TEST(ViewPaths, ASaveWhoseFolderCannotTakeItIsRefusedBeforeTheFirstFrame) {
             const std::string path = dir / (std::string(c.folder) + "/" + save.leaf);
             const CommandResult run = runSave(save, path);
             EXPECT_EQ(run.exitCode, 2) << run.err;
-            EXPECT_NE(run.err.find(":2: " + std::string(save.command).substr(0, std::string(save.command).find(' ')) + " " + path + ": cannot write into " +
-                                   (dir / c.folder) + ": " + c.reason),
+            EXPECT_NE(run.err.find(":2: " + std::string(save.command).substr(0, std::string(save.command).find(' ')) +
+                                   " " + path + ": cannot write into " + (dir / c.folder) + ": " + c.reason),
                       std::string::npos)
                 << run.err;
             EXPECT_EQ(pwtest::filesUnder(dir.path()),
@@ -69,7 +69,8 @@ TEST(ViewPaths, ASaveLandsWhereThePathLeadsAndLinksStay) {
         fs::create_directory(dir / "real folder");
         fs::create_directory_symlink(dir / "real folder", dir / "linked folder");
         std::ofstream(dir / ("real folder/old " + std::string(save.leaf))) << "\n";
-        fs::create_symlink(dir / ("real folder/old " + std::string(save.leaf)), dir / ("linked " + std::string(save.leaf)));
+        fs::create_symlink(dir / ("real folder/old " + std::string(save.leaf)),
+                           dir / ("linked " + std::string(save.leaf)));
         const struct {
             std::string given, lands;
         } paths[] = {
