@@ -26,7 +26,9 @@ using pwtest::ScratchDir;
 // "group / name" of every control, sorted.
 using ControlList = std::vector<std::string>;
 
-std::string entry(const std::string& group, const std::string& name) { return group + " / " + name; }
+std::string entry(const std::string& group, const std::string& name) {
+    return group + " / " + name;
+}
 
 // The controls one plug-in section of a panel file lists.
 ControlList listed(const json& panel, const char* plugin) {
@@ -62,12 +64,13 @@ public:
         : module_(module), instance_(std::move(instance)), parser_(module), takesInput_(takesInput) {
         auto target = pw::host::RenderTarget::create(64, 36);
         auto input = pw::host::RenderTarget::create(64, 36);
+        EXPECT_TRUE(target && input) << "no render target";
         if (target) target_ = std::move(target.value());
         if (input) input_ = std::move(input.value());
         input_.clear(0.5f, 0.3f, 0.8f, 1.0f);
     }
 
-    // A frame with the setting (or none), then what the plug-in shows.
+    // A frame sending the setting, or nothing when it is empty.
     void frame(const std::string& setting) {
         pw::host::FrameRequest request;
         if (!setting.empty()) request.changes = parser_.parse({setting}, "set");
@@ -124,8 +127,8 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
     return a;
 }
 
-const std::vector<std::string> kStyles = {"Solid", "Combo Split", "Gradient", "Radial", "Angular", "60-30-10",
-                                          "7 Color"};
+const std::vector<std::string> kStyles = {"Solid",   "Combo Split", "Gradient", "Radial",
+                                          "Angular", "60-30-10",    "7 Color"};
 const std::vector<std::string> kCounts = {"Auto", "1", "2", "3", "4", "5", "6", "7", "8", "Auto"};
 
 class ViewPanelVisibility : public pwtest::GlTest {};
@@ -153,8 +156,8 @@ TEST_F(ViewPanelVisibility, PanelListsWhatThePluginsShowAfterEveryChange) {
                                                         each("source", "Palette", {"Combo Royal x Peach"}) +
                                                         each("source", "Color D", {"#20c040"})},
         {"the effect's source colour",
-         each("effect", "Source Color", {"Off", "Own Style", "Follow A", "Follow B", "Follow C", "Follow D", "Off",
-                                         "Own Style"}) +
+         each("effect", "Source Color",
+              {"Off", "Own Style", "Follow A", "Follow B", "Follow C", "Follow D", "Off", "Own Style"}) +
              each("effect", "Style", kStyles) + each("effect", "Color Count", kCounts) +
              each("effect", "Style Palette", {"Custom (own colors)", "Fire"}) +
              each("effect", "Source Color", {"Follow A", "Own Style", "Off"})},
@@ -187,8 +190,11 @@ TEST_F(ViewPanelVisibility, PanelListsWhatThePluginsShowAfterEveryChange) {
         const CommandResult view = runViewScript(dir, "changes", script, {"--size", "160x90"});
         ASSERT_EQ(view.exitCode, 0) << view.err;
 
-        Driven source(sourceModule, instantiate(sourceModule), false);
-        Driven effect(effectModule, instantiate(effectModule), true);
+        std::unique_ptr<pw::host::Instance> sourceInstance = instantiate(sourceModule);
+        std::unique_ptr<pw::host::Instance> effectInstance = instantiate(effectModule);
+        ASSERT_TRUE(sourceInstance && effectInstance);
+        Driven source(sourceModule, std::move(sourceInstance), false);
+        Driven effect(effectModule, std::move(effectInstance), true);
         for (size_t i = 0; i <= sequence.steps.size(); ++i) {
             const std::string after = i == 0 ? "the first frame" : sequence.steps[i - 1].setting;
             SCOPED_TRACE("after " + after);
