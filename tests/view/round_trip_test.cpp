@@ -41,10 +41,12 @@ class SettingsDraw {
 public:
     SettingsDraw(std::shared_ptr<pw::host::Module> module, std::mt19937& random) : module_(module), random_(random) {
         for (const ParamInfo& p : module_->params()) {
-            const bool companion = p.type == ffgl::kParamSaturation || p.type == ffgl::kParamBrightness ||
-                                   p.type == ffgl::kParamAlpha;
-            if (p.name == kCount) count_ = &p;
-            else if (!companion) drawn_.push_back(&p);
+            const bool companion =
+                p.type == ffgl::kParamSaturation || p.type == ffgl::kParamBrightness || p.type == ffgl::kParamAlpha;
+            if (p.name == kCount)
+                count_ = &p;
+            else if (!companion)
+                drawn_.push_back(&p);
         }
     }
 
@@ -119,8 +121,10 @@ private:
         if (!created) return "?";
         auto& probe = created.value();
         for (const auto& change : made) {
-            if (const float* f = std::get_if<float>(&change.value)) probe->setFloat(change.index, *f);
-            else probe->setText(change.index, std::get<std::string>(change.value).c_str());
+            if (const float* f = std::get_if<float>(&change.value))
+                probe->setFloat(change.index, *f);
+            else
+                probe->setText(change.index, std::get<std::string>(change.value).c_str());
         }
         probe->setFloat(p.index, v);
         return probe->displayText(p.index).value_or("?");
@@ -176,7 +180,8 @@ TEST_F(RoundTrip, RandomSettingsOfEveryKindSurviveSavedPresetsAndTheViewer) {
         std::vector<std::string> script;
         for (size_t i = 0; i < draws.size(); ++i) {
             settings.push_back(draws[i].list());
-            for (const std::string& s : settings.back()) script.push_back(std::string("set ") + plugins[i].name + " " + s);
+            for (const std::string& s : settings.back())
+                script.push_back(std::string("set ") + plugins[i].name + " " + s);
         }
         const auto saveFrames = [&](const std::string& prefix) {
             script.push_back("frames 31");
