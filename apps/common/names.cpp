@@ -58,4 +58,10 @@ std::vector<std::string> closeMatches(const std::string& typed, const std::vecto
     return out;
 }
 
+std::string didYouMean(const std::string& typed, const std::vector<std::string>& candidates) {
+    std::string text;
+    for (const std::string& m : closeMatches(typed, candidates)) text += (text.empty() ? "" : ", ") + ("\"" + m + "\"");
+    return text.empty() ? text : " Did you mean " + text + "?";
+}
+
 }  // namespace pw::render

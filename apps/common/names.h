@@ -18,4 +18,7 @@ std::optional<size_t> findName(const std::string& typed, const std::vector<std::
 // Up to five candidates that look like what was typed, closest first.
 std::vector<std::string> closeMatches(const std::string& typed, const std::vector<std::string>& candidates);
 
+// " Did you mean "a", "b"?" for the close matches, or nothing when none is close.
+std::string didYouMean(const std::string& typed, const std::vector<std::string>& candidates);
+
 }  // namespace pw::render

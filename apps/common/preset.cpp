@@ -105,10 +105,8 @@ Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered
             if (key == pluginName(p)) plugin = p;
         }
         if (!plugin || !value.is_object()) {
-            std::string hint;
-            for (const std::string& m : closeMatches(key, {"source", "effect"}))
-                hint += " Did you mean " + quoted(m) + "?";
-            throw usageError(where + quoted(key) + ": not a plug-in section." + hint + sectionsHint());
+            throw usageError(where + quoted(key) + ": not a plug-in section." + didYouMean(key, {"source", "effect"}) +
+                             sectionsHint());
         }
         // Each render takes its own plug-ins' sections: one preset of the viewer's
         // serves the source, the effect and both. The others are still checked.

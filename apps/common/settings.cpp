@@ -36,10 +36,6 @@ std::string joinQuoted(const std::vector<std::string>& items) {
     return out;
 }
 
-std::string suggestion(const std::vector<std::string>& matches) {
-    return matches.empty() ? std::string() : " Did you mean " + joinQuoted(matches) + "?";
-}
-
 std::optional<float> parseUnit(const std::string& text) {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
@@ -278,7 +274,7 @@ void SettingsParser::parseOne(const std::string& setting, const std::string& fla
     if (p == nullptr) {
         std::vector<std::string> names;
         for (const host::ParamInfo& q : module_->params()) names.push_back(q.name);
-        throw usageError(where + "no parameter named " + quoted(name) + "." + suggestion(closeMatches(name, names)) +
+        throw usageError(where + "no parameter named " + quoted(name) + "." + didYouMean(name, names) +
                          " (prismwell-render params lists them all)");
     }
     valueOf(*p, setting.substr(eq + 1), where, out);
@@ -291,8 +287,8 @@ void SettingsParser::valueOf(const host::ParamInfo& p, const std::string& value,
             const std::vector<std::string> labels = labelsOf(p);
             if (const std::optional<size_t> e = findName(value, labels))
                 return out.push_back(change(p.index, p.elements[*e].value));
-            std::string message = where + quoted(p.name) + " has no option " + quoted(value) + "." +
-                                  suggestion(closeMatches(value, labels));
+            std::string message =
+                where + quoted(p.name) + " has no option " + quoted(value) + "." + didYouMean(value, labels);
             if (labels.size() <= 12) message += " Options: " + joinQuoted(labels) + ".";
             throw usageError(message);
         }

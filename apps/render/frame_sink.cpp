@@ -189,13 +189,10 @@ ClipFormat movFormat(const std::string& codec) {
     const std::vector<std::string> names(std::begin(kMovCodecs), std::end(kMovCodecs));
     if (const std::optional<size_t> i = findName(codec.empty() ? "hap" : codec, names))
         return static_cast<ClipFormat>(static_cast<size_t>(ClipFormat::Hap) + *i);
-    std::string message = "--codec \"" + codec + "\": no such codec.";
-    const std::vector<std::string> close = closeMatches(codec, names);
-    for (size_t i = 0; i < close.size(); ++i)
-        message += (i == 0 ? " Did you mean \"" : ", \"") + close[i] + (i + 1 == close.size() ? "\"?" : "\"");
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-    throw usageError(message + " Give one of " + list + ".");
+    throw usageError("--codec \"" + codec + "\": no such codec." + didYouMean(codec, names) + " Give one of " + list +
+                     ".");
 }
 
 }  // namespace

@@ -139,10 +139,8 @@ std::vector<host::ParamChange> App::type(const ScriptCommand& c) {
     const PanelModel& panel = *viewer_.layer(*c.plugin).panel;
     const Control* control = panel.shownControl(name);
     if (control == nullptr) {
-        std::string hint;
-        for (const std::string& m : render::closeMatches(name, panel.shownNames()))
-            hint += " Did you mean \"" + m + "\"?";
-        throw render::usageError(settingFlag(c) + ": the panel shows no control \"" + name + "\"." + hint);
+        throw render::usageError(settingFlag(c) + ": the panel shows no control \"" + name + "\"." +
+                                 render::didYouMean(name, panel.shownNames()));
     }
     return enterText(viewer_, *c.plugin, *control, c.argument.substr(equals + 1));
 }
