@@ -94,11 +94,12 @@ LinkTable* findLinkTable(LinkLookup& lookup, double now) {
     if (LinkTable* found = lookup.table.load(std::memory_order_acquire)) return found;
     // A search running on another thread is waited for, as it may find the
     // table; only one that found nothing holds the next off for the interval.
-    std::lock_guard<std::mutex> searching(lookup.searching);
-    if (LinkTable* found = lookup.table.load(std::memory_order_acquire)) return found;
+    const std::unique_lock<std::mutex> searching = lockAtSeam(lookup.searching, lookup.seam);
+    if (LinkTable* found = lookup.table.load(std::memory_order_acquire)) return found;  // by the search waited for
     if (now - lookup.lastAttempt.load() < kLinkLookupIntervalSeconds) return nullptr;
     lookup.lastAttempt.store(now);
 
+    lookup.seam.at(ThreadSeam::Point::Working);
     const std::optional<SourceModuleRef> source = referenceSourceModule();
     if (!source) return nullptr;
     LinkTable* table = source->getLinkTable();

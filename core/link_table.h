@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "core/style_snapshot.h"
+#include "core/thread_seam.h"
 #include "ffgl/abi.h"
 
 namespace pw {
@@ -88,6 +89,8 @@ struct LinkLookup {
     std::atomic<LinkTable*> table{nullptr};
     std::atomic<double> lastAttempt{-1e9};
     std::mutex searching;
+    // Working: a search about to look through the loaded modules.
+    ThreadSeam seam;
 };
 
 // Effect side, every frame while following: the source module's table, found

@@ -120,13 +120,18 @@ void finishSpecialised(TableProgram& p, const ProgramRecipe& recipe) {
 
 }  // namespace
 
+ThreadSeam programTableSeam;
+
 bool acquirePrograms(ProgramBinding& binding, const ProgramRecipe& recipe) {
-    std::lock_guard<std::mutex> lock(tableMutex);
+    const std::unique_lock<std::mutex> lock = lockAtSeam(tableMutex, programTableSeam);
     ProgramTable& table = tableForCurrentContext();
     TableProgram& generic = *table.entries.front();
     if (generic.state == TableProgram::State::Ready && activeUniforms(generic.program) != generic.activeUniforms)
         forgetPrograms(table);
-    if (generic.state != TableProgram::State::Ready || !generic.program) buildGeneric(generic, recipe);
+    if (generic.state != TableProgram::State::Ready || !generic.program) {
+        programTableSeam.at(ThreadSeam::Point::Working);
+        buildGeneric(generic, recipe);
+    }
     ++table.useCount;
     binding.table = &table;
     return generic.state == TableProgram::State::Ready;

@@ -18,6 +18,7 @@
 #include "core/program_binding.h"
 #include "core/program_key.h"
 #include "core/shader_program.h"
+#include "core/thread_seam.h"
 
 namespace pw {
 
@@ -59,6 +60,10 @@ struct ProgramTable {
     std::vector<std::unique_ptr<TableProgram>> entries;  // the generic one first; entries never move
     uint64_t useClock = 0;
 };
+
+// This module's seam on acquirePrograms: Waiting while another thread holds
+// the tables, Working before a generic program is built.
+extern ThreadSeam programTableSeam;
 
 // Takes a reference on the current context's table and builds the generic
 // program when it is missing. True when the generic program is ready.

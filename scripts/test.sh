@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the C++ layout (scripts/check-format.sh), builds everything with
 # warnings as errors and runs every test, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the link table and two-context tests under
+# UndefinedBehaviorSanitizer; the link table, link lookup and two-context tests under
 # ThreadSanitizer; the plugMain fuzzer for 60 seconds; the Windows DLLs under
 # Wine; the release archives, unpacked and loaded.
 set -euo pipefail

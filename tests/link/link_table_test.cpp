@@ -188,6 +188,38 @@ TEST(LinkLock, HeldLockSkipsPublishReadAndRelease) {
     EXPECT_EQ(slot.owner, 0u);
 }
 
+// A publish caught halfway, its slot lock held as the publisher holds it:
+// a reader gets nothing of the half-written slot, then all of it once done.
+TEST(LinkLock, ReadDuringAPublishGetsNothingThenTheWholeSnapshot) {
+    auto table = emptyTable();
+    pw::publishLink(table.get(), 1, &ownerA, uniformSnapshot(1), 1.0);
+    uint32_t last = 0;
+    StyleSnapshot out;
+    double time = 0.0;
+    ASSERT_TRUE(pw::readLink(table.get(), 1, last, out, time));
+
+    LinkSlot& slot = table->slots[1];
+    slot.lock.store(1);
+    const StyleSnapshot next = uniformSnapshot(2);
+    std::memcpy(&slot.snapshot, &next, sizeof next / 2);
+    slot.publishTime = 2.0;
+    const StyleSnapshot mine = uniformSnapshot(9);
+    out = mine;
+    time = -1.0;
+    EXPECT_FALSE(pw::readLink(table.get(), 1, last, out, time));
+    EXPECT_EQ(last, 1u);
+    EXPECT_TRUE(sameBytes(out, mine));
+    EXPECT_EQ(time, -1.0);
+
+    std::memcpy(&slot.snapshot, &next, sizeof next);
+    ++slot.sequence;
+    slot.lock.store(0);
+    ASSERT_TRUE(pw::readLink(table.get(), 1, last, out, time));
+    EXPECT_EQ(last, 2u);
+    EXPECT_TRUE(sameBytes(out, next));
+    EXPECT_EQ(time, 2.0);
+}
+
 TEST(LinkRelease, FreesOnlyTheOwnersSlotsAndKeepsTheirContent) {
     auto table = emptyTable();
     const void* owners[] = {&ownerA, &ownerB, &ownerA, nullptr};
