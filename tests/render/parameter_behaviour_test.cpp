@@ -113,7 +113,7 @@ protected:
             both.insert(both.end(), value.begin(), value.end());
             const bool event = ref.check == Check::Restarts;
             const std::string follow = ref.check == Check::OffersLink ? ref.value : "";
-            const Frames base = run(plugin, partners, {}, ref.check == Check::OffersLink ? "B" : "");
+            const Frames base = run(plugin, partners, {}, follow);
             const Frames changed = event ? run(plugin, partners, value) : run(plugin, both, {}, follow);
             const pwtest::Verdict v = pwtest::judge(ref.check, ref.degrees, base, changed, defaults);
             EXPECT_TRUE(v.ok) << p.name << "=" << ref.value << " (" << ref.text << "): " << v.message;
