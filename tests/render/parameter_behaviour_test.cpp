@@ -67,7 +67,7 @@ protected:
     // last. With `follow` an effect following that link draws after each
     // source frame, and its frames are the run's.
     Frames run(Plugin plugin, const std::vector<ParamChange>& changes, const std::vector<ParamChange>& last = {},
-            const std::string& follow = {}) {
+               const std::string& follow = {}) {
         auto instance = instantiate(module(plugin), kW, kH);
         std::unique_ptr<pw::host::Instance> follower;
         std::vector<ParamChange> followChanges;

@@ -56,7 +56,8 @@ double mean(const Frame& f, const std::function<double(const Frame&, size_t)>& o
 }
 
 double meanChannel(const Frame& f, int c, const std::vector<size_t>* picked = nullptr) {
-    return mean(f, [c](const Frame& g, size_t i) { return channel(g, i, c); }, picked);
+    return mean(
+        f, [c](const Frame& g, size_t i) { return channel(g, i, c); }, picked);
 }
 
 // The largest difference of a colour channel, in 8-bit steps.
@@ -124,8 +125,8 @@ double magentaOverGreen(const Frame& f, const std::vector<size_t>* picked) {
 }
 double lumaSpread(const Frame& f, const std::vector<size_t>* picked) {
     const double m = mean(f, luma, picked);
-    return std::sqrt(
-        mean(f, [m](const Frame& g, size_t i) { return (luma(g, i) - m) * (luma(g, i) - m); }, picked));
+    return std::sqrt(mean(
+        f, [m](const Frame& g, size_t i) { return (luma(g, i) - m) * (luma(g, i) - m); }, picked));
 }
 
 // Only channel c rises; the others stay exactly.
@@ -283,8 +284,7 @@ Verdict judge(Check check, float degrees, const Frames& base, const Frames& valu
             const int moved = largestDifference(value.first, v), alone = largestDifference(base.first, b);
             const bool moves = check == Check::MovesOverTime;
             const bool ok = moves ? moved > kChanged && alone <= kSame : moved <= kSame && alone > kChanged;
-            return verdict(ok,
-                           std::string(moves ? "motion" : "no motion") + " over time, the partners alone the other",
+            return verdict(ok, std::string(moves ? "motion" : "no motion") + " over time, the partners alone the other",
                            "largest change over time " + std::to_string(moved) + ", alone " + std::to_string(alone));
         }
         case Check::MotionReversed: {
