@@ -219,8 +219,8 @@ std::string shiftText(int shift) {
     return (shift > 0 ? "+" : "") + std::to_string(shift) + " px";
 }
 
-}  // namespace
-
+// The horizontal (or vertical) whole-pixel move that best carries a onto b;
+// positive is right (up).
 int bestShift(const Frame& a, const Frame& b, bool vertical) {
     const int along = static_cast<int>(vertical ? a.height : a.width);
     const int reach = along / 2;
@@ -248,6 +248,8 @@ int bestShift(const Frame& a, const Frame& b, bool vertical) {
     }
     return best;
 }
+
+}  // namespace
 
 Verdict judge(Check check, float degrees, const Frames& base, const Frames& value, const Frames& defaults) {
     const Frame& b = base.last;

@@ -31,8 +31,4 @@ struct Verdict {
 // nothing set. For OffersLink the runs are of an effect following the link.
 Verdict judge(pw::render::Check check, float degrees, const Frames& base, const Frames& value, const Frames& defaults);
 
-// The horizontal (or vertical) whole-pixel move that best carries a onto b;
-// positive is right (up).
-int bestShift(const Frame& a, const Frame& b, bool vertical);
-
 }  // namespace pwtest
