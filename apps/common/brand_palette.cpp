@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "apps/common/command_error.h"
 #include "apps/common/image.h"
@@ -60,17 +61,19 @@ std::vector<Rgb8> parseColorList(const std::string& list, const std::string& fla
     return colours;
 }
 
-std::vector<Swatch> paletteFromPicture(const std::string& path, const PaletteOptions& options,
-                                       const std::string& flag) {
-    Image picture;
+std::vector<Swatch> paletteFromPicture(const std::string& path, const PaletteOptions& options, const std::string& flag,
+                                       Image* picture) {
+    Image read;
     try {
-        picture = readPng(path);
+        read = readPng(path);
     } catch (const CommandError& e) {
         throw CommandError(e.exitCode(), flag + ": " + e.what());
     }
-    const std::vector<uint8_t> straight = straightRgba(picture);
-    std::vector<Swatch> swatches = extractPalette(straight.data(), picture.width, picture.height, options);
-    if (swatches.empty()) throw usageError(flag + " " + path + ": the picture has no opaque pixel to take colours from");
+    const std::vector<uint8_t> straight = straightRgba(read);
+    std::vector<Swatch> swatches = extractPalette(straight.data(), read.width, read.height, options);
+    if (swatches.empty())
+        throw usageError(flag + " " + path + ": the picture has no opaque pixel to take colours from");
+    if (picture != nullptr) *picture = std::move(read);
     return swatches;
 }
 

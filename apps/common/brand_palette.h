@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/image.h"
 #include "apps/common/module_paths.h"
 #include "apps/common/oklab.h"
 #include "apps/common/palette_extract.h"
@@ -30,11 +31,11 @@ std::string hexText(Rgb8 colour);
 // empty list, more than kMaxPaletteColours.
 std::vector<Rgb8> parseColorList(const std::string& list, const std::string& flag);
 
-// The picture's palette (see extractPalette). Throws a usage CommandError
-// naming flag and path: missing, unreadable, a folder, not a picture, no
-// opaque pixel.
-std::vector<Swatch> paletteFromPicture(const std::string& path, const PaletteOptions& options,
-                                       const std::string& flag);
+// The picture's palette (see extractPalette); picture, when given, receives
+// the picture read. Throws a usage CommandError naming flag and path:
+// missing, unreadable, a folder, not a picture, no opaque pixel.
+std::vector<Swatch> paletteFromPicture(const std::string& path, const PaletteOptions& options, const std::string& flag,
+                                       Image* picture = nullptr);
 
 // The swatches' colours, in their order.
 std::vector<Rgb8> coloursOf(const std::vector<Swatch>& swatches);

@@ -170,9 +170,9 @@ std::vector<Cluster> settle(const std::vector<Point>& points, std::vector<OkLab>
             const double* s = &sums[c * 4];
             if (s[3] <= 0.0) continue;
             renumber[c] = clusters.size();
-            clusters.push_back({{static_cast<float>(s[0] / s[3]), static_cast<float>(s[1] / s[3]),
-                                 static_cast<float>(s[2] / s[3])},
-                                s[3]});
+            clusters.push_back(
+                {{static_cast<float>(s[0] / s[3]), static_cast<float>(s[1] / s[3]), static_cast<float>(s[2] / s[3])},
+                 s[3]});
         }
         for (size_t& a : assignment) a = renumber[a];
         centres.clear();
@@ -298,9 +298,8 @@ std::vector<Cluster> cluster(const std::vector<Point>& points, std::vector<size_
             clusters = settle(points, mergedCentres(clusters, *gradient), assignment);
             continue;
         }
-        const auto smallest = std::min_element(clusters.begin(), clusters.end(), [](const Cluster& x, const Cluster& y) {
-            return x.weight < y.weight;
-        });
+        const auto smallest = std::min_element(clusters.begin(), clusters.end(),
+                                               [](const Cluster& x, const Cluster& y) { return x.weight < y.weight; });
         if (smallest->weight < kMinShare * total) {
             clusters.erase(smallest);
             clusters = settle(points, centresOf(clusters), assignment);

@@ -44,7 +44,6 @@ struct PaletteOptions {
 
 // rgba: width * height pixels of 4 bytes, straight alpha. Empty when no pixel
 // is opaque.
-std::vector<Swatch> extractPalette(const uint8_t* rgba, uint32_t width, uint32_t height,
-                                   const PaletteOptions& options);
+std::vector<Swatch> extractPalette(const uint8_t* rgba, uint32_t width, uint32_t height, const PaletteOptions& options);
 
 }  // namespace pw::render

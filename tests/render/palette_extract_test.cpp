@@ -49,7 +49,8 @@ TEST(PaletteExtract, BrandColoursComeBackFromEveryPicture) {
                     okDistance(toOkLab(swatches[nearest].colour), toOkLab(p.brand[i])))
                     nearest = s;
             }
-            const float d = swatches.empty() ? 1.0f : okDistance(toOkLab(swatches[nearest].colour), toOkLab(p.brand[i]));
+            const float d =
+                swatches.empty() ? 1.0f : okDistance(toOkLab(swatches[nearest].colour), toOkLab(p.brand[i]));
             missed += d > kTolerance ? 1 : 0;
             std::printf("| %s | %s | %s (#%zu) | %.4f | %.3f |\n", p.name.c_str(), hexText(p.brand[i]).c_str(),
                         swatches.empty() ? "-" : hexText(swatches[nearest].colour).c_str(), nearest + 1, d,
@@ -123,7 +124,8 @@ TEST(PaletteExtract, AtMostEightEvenFromManyColours) {
     Image image{480, 120, std::vector<uint8_t>(480 * 120 * 4, 255)};
     std::vector<Rgb8> stripes;
     for (int i = 0; i < 12; ++i) {
-        const Rgb8 c{static_cast<uint8_t>(i * 20), static_cast<uint8_t>(255 - i * 20), static_cast<uint8_t>((i * 97) % 256)};
+        const Rgb8 c{static_cast<uint8_t>(i * 20), static_cast<uint8_t>(255 - i * 20),
+                     static_cast<uint8_t>((i * 97) % 256)};
         stripes.push_back(c);
         pw::render::fillRect(image, i * 40, 0, 40, 120, {c.r, c.g, c.b, 255});
     }

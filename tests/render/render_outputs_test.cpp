@@ -106,7 +106,8 @@ TEST(RenderOutputs, GalleryWritesItsSheets) {
     const pwtest::CommandResult run = runRender({"gallery", "--out", dir / "gallery"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> expected = {
-        "effect.png", "led-pixels.png", "palettes.png", "seven-color-layouts.png", "seven-color.png", "styles.png"};
+        "brand.png",       "effect.png", "led-pixels.png", "palettes.png", "seven-color-layouts.png",
+        "seven-color.png", "styles.png"};
     ASSERT_EQ(filesIn(dir / "gallery"), expected);
     for (const std::string& name : expected) {
         EXPECT_NE(run.out.find(dir / ("gallery/" + name)), std::string::npos) << "not reported: " << name;

@@ -44,7 +44,8 @@ std::vector<uint8_t> straight(const Image& image) {
 
 BrandPicture logo(const std::string& name, uint32_t w, uint32_t h, std::array<Rgb8, 3> brand,
                   std::optional<Rgb8> background) {
-    return {name, pw::render::brandLogo(w, h, {flat(brand[0]), flat(brand[1]), flat(brand[2])}, background),
+    return {name,
+            pw::render::brandLogo(w, h, {flat(brand[0]), flat(brand[1]), flat(brand[2])}, background),
             {brand.begin(), brand.end()},
             ".png",
             {}};
@@ -132,9 +133,8 @@ BrandPicture photoLike(uint32_t w, uint32_t h) {
             p[3] = 255;
         }
     }
-    return {"photo-like scene with noise", std::move(image), {between(skyTop, skyLow, 0.5), ground, barn, sun},
-            ".png",
-            {}};
+    return {
+        "photo-like scene with noise", std::move(image), {between(skyTop, skyLow, 0.5), ground, barn, sun}, ".png", {}};
 }
 
 std::vector<BrandPicture> brandPictures(uint32_t w, uint32_t h) {

@@ -15,10 +15,10 @@ namespace pwtest {
 
 struct BrandPicture {
     std::string name;
-    pw::render::Image image;               // premultiplied, as Image keeps it
-    std::vector<pw::render::Rgb8> brand;   // the colours it shows, most covered first
-    std::string extension = ".png";        // how a test saves it
-    std::vector<uint8_t> file;             // its bytes when saved so (JPEG cases: the only form)
+    pw::render::Image image;              // premultiplied, as Image keeps it
+    std::vector<pw::render::Rgb8> brand;  // the colours it shows, most covered first
+    std::string extension = ".png";       // how a test saves it
+    std::vector<uint8_t> file;            // its bytes when saved so (JPEG cases: the only form)
 };
 
 // Every case, at width x height (3:2 keeps the logo's proportions).
