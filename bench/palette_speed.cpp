@@ -30,7 +30,7 @@ const Pictures& pictures() {
         std::cerr << "making the 4000x4000 pictures ...\n";
         Pictures out;
         out.photo = pw::render::straightRgba(pwtest::photoLike(kSide, kSide).image);
-        const pwtest::BrandPicture logo = pwtest::brandPictures(kSide, kSide)[4];  // the logo on white, JPEG q60
+        const pwtest::BrandPicture logo = pwtest::jpegLogo(kSide, kSide);
         out.logo = pw::render::straightRgba(logo.image);
         out.logoJpeg = logo.file;
         return out;

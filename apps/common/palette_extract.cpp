@@ -20,9 +20,9 @@ constexpr float kEdge = 0.06f;
 // Below this share of flat pixels the picture is all texture: every pixel counts.
 constexpr double kFlatFloor = 0.05;
 // The background holds at least this share of the border, counting pixels
-// within kBorderSame of one colour; pixels within kBackground of it are left
+// within kBorderSame of one colour (a photo's sky or floor holds less); pixels within kBackground of it are left
 // out (wide enough for JPEG noise near black, where OKLab stretches most).
-constexpr double kBorderShare = 0.5;
+constexpr double kBorderShare = 0.75;
 constexpr float kBorderSame = 0.04f;
 constexpr float kBackground = 0.1f;
 // Overshoot: twice the slots, so that no colour goes without a centre.
@@ -57,6 +57,12 @@ public:
 private:
     uint64_t state_;
 };
+
+// Squared OKLab distance: the inner loops compare distances, never add them.
+inline float squared(const OkLab& x, const OkLab& y) {
+    const float dL = x.L - y.L, da = x.a - y.a, db = x.b - y.b;
+    return dL * dL + da * da + db * db;
+}
 
 uint32_t keyOf(Rgb8 c) {
     return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
@@ -152,7 +158,7 @@ std::vector<Cluster> settle(const std::vector<Point>& points, std::vector<OkLab>
             size_t nearest = 0;
             float best = std::numeric_limits<float>::max();
             for (size_t c = 0; c < centres.size(); ++c) {
-                const float d = okDistance(points[i].lab, centres[c]);
+                const float d = squared(points[i].lab, centres[c]);
                 if (d < best) best = d, nearest = c;
             }
             moved = moved || nearest != assignment[i];
@@ -201,10 +207,8 @@ std::vector<OkLab> seeds(const std::vector<Point>& points, size_t k) {
             }
         }
         centres.push_back(points[chosen].lab);
-        for (size_t i = 0; i < points.size(); ++i) {
-            const double d = okDistance(points[i].lab, centres.back());
-            nearest[i] = std::min(nearest[i], d * d);
-        }
+        for (size_t i = 0; i < points.size(); ++i)
+            nearest[i] = std::min(nearest[i], static_cast<double>(squared(points[i].lab, centres.back())));
         return true;
     };
     draw([&](size_t i) { return points[i].weight; });
@@ -226,15 +230,14 @@ std::vector<OkLab> centresOf(const std::vector<Cluster>& clusters) {
     return out;
 }
 
-// The pair of clusters cost() finds cheapest to merge.
-template <typename Cost>
-std::pair<size_t, size_t> cheapestPair(const std::vector<Cluster>& clusters, Cost cost) {
+// The two closest clusters.
+std::pair<size_t, size_t> closestPair(const std::vector<Cluster>& clusters) {
     std::pair<size_t, size_t> best{0, 1};
-    double bestCost = std::numeric_limits<double>::max();
+    float bestDistance = std::numeric_limits<float>::max();
     for (size_t i = 0; i < clusters.size(); ++i) {
         for (size_t j = i + 1; j < clusters.size(); ++j) {
-            const double c = cost(clusters[i], clusters[j]);
-            if (c < bestCost) bestCost = c, best = {i, j};
+            const float d = okDistance(clusters[i].centre, clusters[j].centre);
+            if (d < bestDistance) bestDistance = d, best = {i, j};
         }
     }
     return best;
@@ -250,7 +253,7 @@ std::vector<OkLab> mergedCentres(const std::vector<Cluster>& clusters, std::pair
 // The weight of the points within radius of a place.
 double density(const std::vector<Point>& points, const OkLab& at, float radius) {
     double w = 0.0;
-    for (const Point& p : points) w += okDistance(p.lab, at) < radius ? p.weight : 0.0;
+    for (const Point& p : points) w += squared(p.lab, at) < radius * radius ? p.weight : 0.0;
     return w;
 }
 
@@ -286,11 +289,9 @@ std::vector<Cluster> cluster(const std::vector<Point>& points, std::vector<size_
     std::vector<Cluster> clusters = settle(points, seeds(points, kSeeds), assignment);
     double total = 0.0;
     for (const Point& p : points) total += p.weight;
-    auto distance = [](const Cluster& x, const Cluster& y) { return okDistance(x.centre, y.centre); };
-    for (;;) {
-        if (clusters.size() < 2) break;
-        const std::pair<size_t, size_t> close = cheapestPair(clusters, distance);
-        if (distance(clusters[close.first], clusters[close.second]) < kMerge) {
+    while (clusters.size() > 1) {
+        const std::pair<size_t, size_t> close = closestPair(clusters);
+        if (okDistance(clusters[close.first].centre, clusters[close.second].centre) < kMerge) {
             clusters = settle(points, mergedCentres(clusters, close), assignment);
             continue;
         }
@@ -379,7 +380,7 @@ std::vector<Swatch> extractPalette(const uint8_t* rgba, uint32_t width, uint32_t
     for (const Point& p : everything) {
         size_t nearest = 0;
         for (size_t s = 1; s < labs.size(); ++s) {
-            if (okDistance(p.lab, labs[s]) < okDistance(p.lab, labs[nearest])) nearest = s;
+            if (squared(p.lab, labs[s]) < squared(p.lab, labs[nearest])) nearest = s;
         }
         swatches[nearest].share += p.weight;
         total += p.weight;

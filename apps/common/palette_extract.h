@@ -4,13 +4,14 @@
 // The pixels are sampled on a grid (a large picture is not read whole);
 // pixels that are not opaque, and anti-aliased or ringing edge pixels (far
 // from an opaque neighbour), are left out of the clustering; so is the
-// background, the colour that holds most of the picture's border. The rest
-// are clustered in OKLab by weighted k-means: k-means++ seeding with twice
-// as many centres as slots, then the centres closer than a just-noticeable
-// gap merged, and clusters too small to be a colour folded into their
-// neighbours; the most covered are kept, up to the count. Each swatch is its
-// cluster's weighted medoid among its most frequent colours, so never an
-// average of blends.
+// background, the colour that holds three quarters of the picture's border.
+// The rest are clustered in OKLab by weighted k-means: k-means++ seeding with
+// twice as many centres as slots; then centres closer than a few
+// just-noticeable steps are merged (noise, JPEG ringing), and so are centres
+// with flat pixels all the way between them (a gradient's steps); clusters
+// too small to be a colour are folded into their neighbours; the most
+// covered are kept, up to the count. Each swatch is its cluster's weighted
+// medoid among its most frequent colours, so never an average of blends.
 //
 // References: Arthur and Vassilvitskii, "k-means++: the advantages of careful
 // seeding" (SODA 2007); Kaufman and Rousseeuw, "Finding groups in data"

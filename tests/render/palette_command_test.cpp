@@ -41,8 +41,8 @@ std::vector<std::pair<std::string, pwtest::BrandPicture>> savedPictures(const Sc
     int n = 0;
     for (pwtest::BrandPicture& p : pwtest::brandPictures()) {
         const std::string path = dir / ("picture" + std::to_string(n++) + p.extension);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(p.file.data()),
-                                                    static_cast<std::streamsize>(p.file.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(p.file.data()), static_cast<std::streamsize>(p.file.size()));
         out.emplace_back(path, std::move(p));
     }
     return out;
@@ -142,9 +142,19 @@ TEST(PaletteCommand, SavedPresetGivesBothPluginsTheColoursExactly) {
           std::vector<std::string>{"--palette-from", logo}}) {
         for (size_t k = 0; k < kBrandCodes.size(); ++k) {
             const std::string out = dir / "solid.png";
-            std::vector<std::string> args = {"source", "--set", "Style=Solid", "--set", "Softness=0%", "--set",
-                                             "BPM Sync=1 Beat", "--time", std::to_string(0.5 * static_cast<double>(k) + 0.25),
-                                             "--size", "16x16", "--out", out};
+            std::vector<std::string> args = {"source",
+                                             "--set",
+                                             "Style=Solid",
+                                             "--set",
+                                             "Softness=0%",
+                                             "--set",
+                                             "BPM Sync=1 Beat",
+                                             "--time",
+                                             std::to_string(0.5 * static_cast<double>(k) + 0.25),
+                                             "--size",
+                                             "16x16",
+                                             "--out",
+                                             out};
             args.insert(args.begin() + 1, brand.begin(), brand.end());
             const pwtest::CommandResult run = runRender(args);
             ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -152,9 +162,19 @@ TEST(PaletteCommand, SavedPresetGivesBothPluginsTheColoursExactly) {
         }
         // The effect's own style, filling the picture: the first colour.
         const std::string out = dir / "fill.png";
-        std::vector<std::string> args = {"effect",        "--set", "Source Color=Own Style", "--set", "Apply=Fill",
-                                         "--set",         "Style=Solid", "--set", "Softness=0%", "--size",
-                                         "16x16",         "--out", out};
+        std::vector<std::string> args = {"effect",
+                                         "--set",
+                                         "Source Color=Own Style",
+                                         "--set",
+                                         "Apply=Fill",
+                                         "--set",
+                                         "Style=Solid",
+                                         "--set",
+                                         "Softness=0%",
+                                         "--size",
+                                         "16x16",
+                                         "--out",
+                                         out};
         args.insert(args.begin() + 1, brand.begin(), brand.end());
         const pwtest::CommandResult run = runRender(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -222,8 +242,7 @@ TEST(PaletteCommand, BadInputStopsWithOneLineAndWritesNothing) {
     const std::string empty = in / "empty.png", text = in / "notes.png", clear = in / "clear.png";
     std::ofstream(empty).close();
     std::ofstream(text) << "not a picture\n";
-    const std::vector<uint8_t> transparent =
-        pwtest::pngBytes(pw::render::Image::filled(32, 32, {0, 0, 0, 0}));
+    const std::vector<uint8_t> transparent = pwtest::pngBytes(pw::render::Image::filled(32, 32, {0, 0, 0, 0}));
     std::ofstream(clear, std::ios::binary)
         .write(reinterpret_cast<const char*>(transparent.data()), static_cast<std::streamsize>(transparent.size()));
     struct Case {

@@ -100,6 +100,10 @@ Image decoded(const std::vector<uint8_t>& file) {
     return image;
 }
 
+BrandPicture jpegLogo(uint32_t w, uint32_t h) {
+    return asJpeg(logo("logo on white", w, h, {kPink, kSky, kYellow}, kWhite));
+}
+
 BrandPicture photoLike(uint32_t w, uint32_t h) {
     const Rgb8 skyTop{0x5A, 0x8F, 0xD0}, skyLow{0x7B, 0xA7, 0xDD};
     const Rgb8 ground{0x3E, 0x7D, 0x32}, barn{0xB8, 0x32, 0x2A}, sun{0xFF, 0xD2, 0x3F};
@@ -143,7 +147,7 @@ std::vector<BrandPicture> brandPictures(uint32_t w, uint32_t h) {
     out.push_back(logo("logo on black", w, h, {kPink, kSky, kYellow}, kBlack));
     out.push_back(logo("logo on transparency", w, h, {kPink, kSky, kYellow}, std::nullopt));
     out.push_back(logo("near colours on white", w, h, {kTeal, kDeepTeal, kSand}, kWhite));
-    out.push_back(asJpeg(out[0]));
+    out.push_back(jpegLogo(w, h));
     out.push_back(asJpeg(out[1]));
     out.push_back(asJpeg(out[3]));
     // The fill runs over the picture's height; the block (rows 0.2 to 0.78) is seen as its middle row's colour.

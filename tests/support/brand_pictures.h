@@ -24,6 +24,9 @@ struct BrandPicture {
 // Every case, at width x height (3:2 keeps the logo's proportions).
 std::vector<BrandPicture> brandPictures(uint32_t width = 480, uint32_t height = 320);
 
+// The logo on white through JPEG at quality 60 alone.
+BrandPicture jpegLogo(uint32_t width, uint32_t height);
+
 // The photo-like scene alone: sky, ground, a barn and a sun.
 BrandPicture photoLike(uint32_t width, uint32_t height);
 

@@ -52,8 +52,8 @@ TEST(ViewBrand, EveryWayInGivesBothPluginsThePalette) {
         // Solid stepping on the beat shows Color A through the first beat; the effect's stages
         // that draw its palettes bring their slots into the panel.
         lines.insert(lines.end(), {"set source Style=Solid", "set source Softness=0%", "set source BPM Sync=1 Beat",
-                                   "set effect Source Color=Own Style", "set effect Map Mode=Gradient Map", "frames 1", "save-frame source " + out / "source.png", "panel " + out / "panel.json",
-                                   "quit"});
+                                   "set effect Source Color=Own Style", "set effect Map Mode=Gradient Map", "frames 1",
+                                   "save-frame source " + out / "source.png", "panel " + out / "panel.json", "quit"});
         const CommandResult run = runViewScript(out, "brand", lines, c.args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(middle(out / "source.png"), kCodes[0]);
