@@ -78,6 +78,21 @@ TEST(PaletteExtract, FlatColoursComeBackAsTheirExactCodes) {
     }
 }
 
+TEST(PaletteExtract, EverySwatchIsAPixelOfThePicture) {
+    // Noise, JPEG and gradients too: a swatch is picked, never mixed.
+    for (const pwtest::BrandPicture& p : pwtest::brandPictures()) {
+        const std::vector<uint8_t> rgba = straightRgba(p.image);
+        for (const Swatch& s : paletteOf(p.image)) {
+            bool found = false;
+            for (size_t i = 0; i < rgba.size() && !found; i += 4) {
+                found = rgba[i + 3] == 255 && rgba[i] == s.colour.r && rgba[i + 1] == s.colour.g &&
+                        rgba[i + 2] == s.colour.b;
+            }
+            EXPECT_TRUE(found) << p.name << ": " << hexText(s.colour) << " is no opaque pixel of it";
+        }
+    }
+}
+
 TEST(PaletteExtract, SharesFollowCoverage) {
     const std::vector<Swatch> swatches = paletteOf(pwtest::brandPictures().front().image);
     double sum = 0.0;
