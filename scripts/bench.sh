@@ -18,7 +18,7 @@ done
 
 scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target pw-bench-frames pw-bench-cpu pw-bench-invariants pw-bench-compile
+cmake --build --preset release --target pw-bench-frames pw-bench-cpu pw-bench-invariants pw-bench-compile pw-bench-palette
 bin=build/release/bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,6 +37,8 @@ echo "== set-up and change costs" >&2
 "$bin/pw-bench-compile" --repeats "$compile_repeats" >"$work/compile"
 echo "== CPU" >&2
 "$bin/pw-bench-cpu" >"$work/cpu"
+echo "== palette" >&2
+"$bin/pw-bench-palette" >"$work/palette"
 # Who the 16x16 frame call's time goes to: our modules or the driver.
 if command -v perf >/dev/null && perf record -q -o "$work/perf.data" -F 4999 -- \
         "$bin/pw-bench-cpu" --benchmark_filter='process frame' --benchmark_min_time=2 >/dev/null 2>&1; then
@@ -67,7 +69,7 @@ renderer=$(sed -n 's/^frames: \(.*\), [^,]*$/\1/p' "$work/frames.log" | head -1)
     echo
     echo "| Measure | Median | Spread | x floor | Target | Result |"
     echo "|---|---|---|---|---|---|"
-    cat "$work/frames" "$work/invariants" "$work/compile" "$work/cpu"
+    cat "$work/frames" "$work/invariants" "$work/compile" "$work/cpu" "$work/palette"
     [[ -f $work/share ]] && cat "$work/share"
     # What the numbers mean where a target is missed: kept by hand, measured with this table.
     if [[ -f bench/notes.md ]]; then

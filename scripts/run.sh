@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds both plug-ins, prismwell-render and prismwell-view,
 # renders the gallery of contact sheets through the headless host, loading the
-# modules as a VJ host does, then takes a screenshot of the viewer running
+# modules as a VJ host does (a brand sheet among them: a logo it draws, the
+# palette taken from it and the looks in it), then takes a screenshot of the viewer running
 # docs/viewer-demo.script on a virtual display, and says where it wrote them
 # and where the two programs are (build/bin/).
 # Usage: scripts/run.sh [OUTPUT_DIR]   (default build/gallery)

@@ -60,6 +60,23 @@ void blit(Image& dst, const Image& src, uint32_t x, uint32_t y) {
     for (uint32_t row = 0; row < h; ++row) std::memcpy(dst.at(x, y + row), src.at(0, row), size_t{w} * 4);
 }
 
+Image fitted(const Image& src, uint32_t width, uint32_t height) {
+    Image out = Image::filled(width, height, {0, 0, 0, 0});
+    if (src.width == 0 || src.height == 0) return out;
+    const double scale = std::min(static_cast<double>(width) / src.width, static_cast<double>(height) / src.height);
+    const auto w = std::max<uint32_t>(1, static_cast<uint32_t>(src.width * scale));
+    const auto h = std::max<uint32_t>(1, static_cast<uint32_t>(src.height * scale));
+    const uint32_t left = (width - w) / 2, top = (height - h) / 2;
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t sx = std::min(src.width - 1, static_cast<uint32_t>((x + 0.5) / scale));
+            const uint32_t sy = std::min(src.height - 1, static_cast<uint32_t>((y + 0.5) / scale));
+            std::copy_n(src.at(sx, sy), 4, out.at(left + x, top + y));
+        }
+    }
+    return out;
+}
+
 void fillRect(Image& image, int x, int y, int width, int height, host::Rgba8 colour) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + width, static_cast<int>(image.width));

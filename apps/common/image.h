@@ -30,6 +30,9 @@ std::vector<uint8_t> bottomUpRows(const Image& image);
 
 // Copies src into dst with its top-left at (x, y), clipped to dst.
 void blit(Image& dst, const Image& src, uint32_t x, uint32_t y);
+// The picture scaled to fit inside width x height (nearest pixel, so every
+// colour shown is one of its own), centred on transparency.
+Image fitted(const Image& src, uint32_t width, uint32_t height);
 // Fills a rectangle, clipped to the image.
 void fillRect(Image& image, int x, int y, int width, int height, host::Rgba8 colour);
 

@@ -4,14 +4,18 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 
+#include "apps/common/brand_logo.h"
+#include "apps/common/brand_palette.h"
 #include "apps/common/command_error.h"
 #include "apps/common/png_io.h"
 #include "apps/common/session.h"
 #include "apps/common/settings.h"
 #include "apps/common/test_card.h"
+#include "apps/render/bitmap_font.h"
 #include "apps/render/contact_sheet.h"
 #include "apps/render/layer_stack.h"
 #include "apps/render/progress.h"
@@ -26,6 +30,11 @@ const Timing kTiming{30.0, 120.0};
 constexpr int64_t kTileFrame = 40;
 // A filmstrip's moments in its bar.
 constexpr int kFilmFrames = 6;
+// The brand sheet's logo, in colours of its own.
+constexpr uint32_t kBrandW = 480, kBrandH = 320;
+constexpr LogoFills kBrandFills = {{{{0x6A, 0x2C, 0xD8}, {0x6A, 0x2C, 0xD8}},
+                                    {{0xFF, 0x8A, 0x1F}, {0xFF, 0x8A, 0x1F}},
+                                    {{0x12, 0xB8, 0x86}, {0x12, 0xB8, 0x86}}}};
 // A palette tile: a strip of swatches.
 constexpr uint32_t kSwatchW = 192, kSwatchH = 40;
 
@@ -209,7 +218,61 @@ Tile paletteTile(const Session& session, const std::string& name, int number) {
     return {label + "\n" + std::to_string(colours) + " colors", sideBySide(swatches)};
 }
 
+// The swatches as bands, top down, each with its code (and share).
+Image swatchTile(const std::vector<Swatch>& swatches, bool shares) {
+    Image tile = Image::filled(kTileW, kTileH, {0, 0, 0, 0});
+    const auto n = static_cast<uint32_t>(swatches.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        const Rgb8 c = swatches[i].colour;
+        const int top = static_cast<int>(i * kTileH / n), bottom = static_cast<int>((i + 1) * kTileH / n);
+        fillRect(tile, 0, top, static_cast<int>(kTileW), bottom - top, {c.r, c.g, c.b, 255});
+        std::string text = hexText(c);
+        if (shares) {
+            char share[16];
+            std::snprintf(share, sizeof share, "  %.1f%%", swatches[i].share * 100.0);
+            text += share;
+        }
+        // Dark ink on light colours.
+        const host::Rgba8 ink = toOkLab(c).L > 0.65f ? host::Rgba8{0, 0, 0, 255} : host::Rgba8{255, 255, 255, 255};
+        drawText(tile, 6, (top + bottom - kFontLineHeight) / 2, text, ink);
+    }
+    return tile;
+}
+
 }  // namespace
+
+Image paletteSheet(const Session& session, const std::string& title, const std::vector<Swatch>& swatches,
+                   const Image* picture, Progress& progress) {
+    const std::map<Plugin, std::vector<std::string>> brand = brandPresetSettings(coloursOf(swatches));
+    bool shares = false;
+    for (const Swatch& s : swatches) shares = shares || s.share > 0.0;
+    std::vector<Tile> tiles;
+    const Image shown = picture != nullptr ? fitted(*picture, kTileW, kTileH) : testCard(kTileW, kTileH);
+    if (picture != nullptr) tiles.push_back({"picture", shown});
+    tiles.push_back({std::to_string(swatches.size()) + (swatches.size() == 1 ? " colour" : " colours"),
+                     swatchTile(swatches, shares)});
+
+    const std::vector<uint8_t> rows = bottomUpRows(shown);
+    host::Result<host::InputTexture> input = host::InputTexture::create(kTileW, kTileH, rows.data());
+    if (!input) throw failure("cannot create the input texture: " + input.error());
+    const std::pair<std::string, std::string> looks[kPaletteLooks] = {
+        {"Combo Split", "Style=Combo Split"},
+        {"Gradient", "Style=Gradient"},
+        {"7 Color", "Style=7 Color"},
+        {"7 Color Run\n(effect)", "Map Mode=7 Color Run"},
+        {"Gradient Map\n(effect)", "Map Mode=Gradient Map"},
+    };
+    for (const auto& [label, look] : looks) {
+        const Plugin plugin = look.rfind("Map Mode", 0) == 0 ? Plugin::Effect : Plugin::Source;
+        std::vector<std::string> settings = brand.at(plugin);
+        settings.push_back(look);
+        Clip clip(session, plugin, settings, "the palette sheet", kTileW, kTileH,
+                  plugin == Plugin::Effect ? &input->desc() : nullptr);
+        tiles.push_back({label, clip.at(kTileFrame)});
+        progress.advance();
+    }
+    return contactSheet(title, tiles, 4);
+}
 
 std::vector<Filmstrip> sevenColourFilmstrips(const Session& session, Progress& progress) {
     const double barFrames = kTiming.fps * 240.0 / kTiming.bpm;
@@ -247,7 +310,7 @@ void runGallery(const std::string& outDir, const std::string& modulesDir) {
     const std::vector<Sheet> sheets = {styleSheet(source), sevenColourLayoutSheet(source), ledSheet(), effectSheet()};
     const size_t modes = labels(source, "Mode").size();
     const size_t palettes = labels(source, "Palette").size() - 1;
-    size_t total = modes * kFilmFrames + palettes;
+    size_t total = modes * kFilmFrames + palettes + kPaletteLooks;
     for (const Sheet& s : sheets) total += s.tiles.size();
 
     const Image card = testCard(kTileW, kTileH);
@@ -285,6 +348,11 @@ void runGallery(const std::string& outDir, const std::string& modulesDir) {
         write("palettes.png",
               contactSheet("Prismwell Source: every palette, as Solid steps through it (Gradient ones as a ramp)",
                            paletteTiles(session, progress), 6));
+
+        const Image logo = brandLogo(kBrandW, kBrandH, kBrandFills, Rgb8{255, 255, 255});
+        const std::vector<uint8_t> straight = straightRgba(logo);
+        write("brand.png", paletteSheet(session, "Brand colours: the palette taken from a logo, and the looks in it",
+                                        extractPalette(straight.data(), logo.width, logo.height, {}), &logo, progress));
     }
     for (const std::string& path : written) std::printf("wrote %s\n", path.c_str());
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/image.h"
+#include "apps/common/palette_extract.h"
 #include "apps/common/session.h"
 #include "apps/render/contact_sheet.h"
 #include "apps/render/progress.h"
@@ -34,5 +36,15 @@ std::vector<Filmstrip> sevenColourFilmstrips(const Session& session, Progress& p
 // swatches, as Solid shows them one after another; the Gradient family as the
 // ramp Gradient draws from them.
 std::vector<Tile> paletteTiles(const Session& session, Progress& progress);
+
+// The looks a palette's sheet shows: the source's Combo Split, Gradient and
+// 7 Color in the palette, and the effect's 7 Color Run and Gradient Map.
+constexpr int kPaletteLooks = 5;
+
+// A palette's sheet: the picture it came from (null: none), its swatches with
+// their codes (and shares, when they have them), then its looks, the effect's
+// on the picture (or the test card). Advances progress once a look.
+Image paletteSheet(const Session& session, const std::string& title, const std::vector<Swatch>& swatches,
+                   const Image* picture, Progress& progress);
 
 }  // namespace pw::render

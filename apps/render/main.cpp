@@ -5,7 +5,8 @@
 //   prismwell-render source [--set NAME=VALUE]... --out FILE.png|DIR/|FILE.mp4|FILE.gif|FILE.mov
 //   prismwell-render effect [--input FILE.png] [--follow [--source-set NAME=VALUE]...] ...
 //   prismwell-render params [source|effect] [--markdown] [--out FILE]
-//   prismwell-render gallery --out DIR
+//   prismwell-render palette (--from PICTURE | --colors LIST) [--count N] [--json] [--out SHEET.png] [--save-preset
+//   FILE] prismwell-render gallery --out DIR
 #include <CLI/CLI.hpp>
 
 #include <csignal>
@@ -21,6 +22,7 @@
 #include "apps/common/size_option.h"
 #include "apps/common/text_file.h"
 #include "apps/render/gallery.h"
+#include "apps/render/palette_command.h"
 #include "apps/render/params_listing.h"
 #include "apps/render/render_command.h"
 
@@ -38,6 +40,8 @@ constexpr const char* kRenderExamples =
     "  prismwell-render effect --follow --source-set \"Style=Gradient\" --set \"Apply=Hue\" --frames 120 "
     "--out frames/\n"
     "  prismwell-render source --preset docs/presets/neon-chase.json --bars 1 --out chase.gif\n"
+    "  prismwell-render palette --from logo.png --out palette.png --save-preset brand.json\n"
+    "  prismwell-render source --colors \"#FF3366,#22CCFF,#FFD400\" --set \"Style=Combo Split\" --out brand.png\n"
     "  prismwell-render params effect\n";
 
 struct RenderOptions {
@@ -56,7 +60,13 @@ CLI::App* addRenderCommand(CLI::App& app, Plugin plugin, RenderOptions& o) {
                     "NAME=VALUE by the parameter's name: a number as the plug-in shows it (x2, 90 deg, 50%), "
                     "host:V for the host value 0..1, an option label, on/off, or #RRGGBB on a colour (repeatable)")
         ->allow_extra_args(false);
-    cmd->add_option("--preset", o.request.preset, "FILE.json: saved settings, applied before --set");
+    cmd->add_option("--preset", o.request.preset, "FILE.json: saved settings, applied before --colors and --set");
+    CLI::Option* colors = cmd->add_option(
+        "--colors", o.request.brand.colors,
+        "\"#RRGGBB,#RRGGBB,...\": up to 8 brand colours as the palette of both plug-ins (the preset palette saves)");
+    cmd->add_option("--palette-from", o.request.brand.paletteFrom,
+                    "PICTURE (PNG or JPEG): its palette, as prismwell-render palette --from takes it, as --colors")
+        ->excludes(colors);
     cmd->add_option("--save-preset", o.request.savePreset,
                     "FILE.json: write every parameter left off its default, for --preset");
     cmd->add_option("--size", o.size,
@@ -106,6 +116,26 @@ int run(int argc, char** argv) {
     paramsCmd->add_flag("--markdown", markdown, "as Markdown tables (docs/parameters.md)");
     paramsCmd->add_option("--out", paramsOut, "write to FILE instead of standard output");
 
+    CLI::App* paletteCmd = app.add_subcommand(
+        "palette",
+        "Brand colours from a picture or a list of codes: printed, drawn with their looks, saved as a preset");
+    PaletteRequest palette;
+    CLI::Option* from =
+        paletteCmd->add_option("--from", palette.from, "PICTURE (PNG or JPEG) to take the colours from");
+    paletteCmd->add_option("--colors", palette.colors, "\"#RRGGBB,#RRGGBB,...\": the colours themselves (up to 8)")
+        ->excludes(from);
+    paletteCmd->add_option("--count", palette.count, "at most N colours (1 to 8; default: as many as the picture has)")
+        ->check(CLI::Range(1, 8))
+        ->needs(from);
+    paletteCmd
+        ->add_flag("--keep-background", palette.keepBackground,
+                   "count the colour that holds the picture's border as one of its colours")
+        ->needs(from);
+    paletteCmd->add_flag("--json", palette.json, "print {\"colors\": [...], \"shares\": [...]} instead of lines");
+    paletteCmd->add_option("--out", palette.out, "SHEET.png: the swatches beside the picture and the looks in them");
+    paletteCmd->add_option("--save-preset", palette.savePreset,
+                           "FILE.json: a preset giving the source and the effect these colours, for --preset");
+
     CLI::App* galleryCmd = app.add_subcommand("gallery", "Render contact sheets of styles, palettes and effect stages");
     std::string galleryOut;
     galleryCmd->add_option("--out", galleryOut, "folder for the sheets")->required();
@@ -139,6 +169,10 @@ int run(int argc, char** argv) {
             writeTextFile(paramsOut, text.str());
             std::printf("wrote %s\n", paramsOut.c_str());
         }
+    }
+    if (paletteCmd->parsed()) {
+        palette.modulesDir = modulesDir;
+        runPalette(palette);
     }
     if (galleryCmd->parsed()) runGallery(galleryOut, modulesDir);
     return 0;

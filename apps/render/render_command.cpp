@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "apps/common/command_error.h"
 #include "apps/common/file_checks.h"
@@ -88,17 +89,25 @@ void runRender(const RenderRequest& request) {
     if (!request.input.empty()) checkReadable("--input", request.input);
     if (!request.savePreset.empty()) checkWritable("--save-preset", request.savePreset);
 
+    const std::vector<Rgb8> brandColors = brandColours(request.brand);
+    const std::map<Plugin, std::vector<std::string>> brand =
+        brandColors.empty() ? std::map<Plugin, std::vector<std::string>>{} : brandPresetSettings(brandColors);
+    const std::string brandFlag = request.brand.colors ? "--colors" : "--palette-from";
+
     std::vector<Plugin> plugins;
     if (request.follow) plugins.push_back(Plugin::Source);
     plugins.push_back(request.plugin);
     const std::optional<Preset> preset =
         request.preset.empty() ? std::nullopt : std::optional<Preset>(Preset::read(request.preset, plugins));
     Session session(plugins, request.modulesDir);
-    // The preset's settings go first, so --set wins.
+    // The preset's settings go first, then the brand colours, so --set wins.
     auto settingsOf = [&](Plugin plugin, const std::vector<std::string>& typed, const std::string& flag) {
         SettingsParser parser(session.module(plugin));
         std::vector<host::ParamChange> out =
             preset ? preset->settings(plugin, parser) : std::vector<host::ParamChange>{};
+        if (const auto colours = brand.find(plugin); colours != brand.end()) {
+            for (host::ParamChange& c : parser.parse(colours->second, brandFlag)) out.push_back(std::move(c));
+        }
         for (host::ParamChange& c : parser.parse(typed, flag)) out.push_back(std::move(c));
         return out;
     };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/brand_palette.h"
 #include "apps/common/module_paths.h"
 #include "apps/render/timing.h"
 
@@ -15,7 +16,8 @@ namespace pw::render {
 struct RenderRequest {
     Plugin plugin = Plugin::Source;
     std::vector<std::string> settings;                  // --set
-    std::string preset;                                 // --preset, applied before --set
+    std::string preset;                                 // --preset, applied before --colors and --set
+    BrandChoice brand;                                  // --colors / --palette-from
     std::string savePreset;                             // --save-preset
     std::vector<std::string> sourceSettings;            // --source-set (with --follow)
     std::optional<std::pair<uint32_t, uint32_t>> size;  // --size; default 1280x720, or the --input picture's

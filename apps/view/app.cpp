@@ -108,6 +108,11 @@ void App::run(const Script& script, const ScriptCommand& c) {
         case Verb::Screenshot: screenshot(c.argument); break;
         case Verb::SaveFrame: saveFrame(*c.plugin, c.argument); break;
         case Verb::SavePreset: savePreset(c.argument); break;
+        case Verb::Colors:
+        case Verb::PaletteFrom:
+            for (const auto& [plugin, change] : viewer_.setBrand(c.colours, script.where(c)))
+                unsent_[{plugin, change.index}] = script.where(c);
+            break;
         case Verb::Panel:
             render::writeTextFile(c.argument, panelJson(viewer_, previews(), window_->width(), window_->height()));
             std::printf("wrote %s\n", c.argument.c_str());

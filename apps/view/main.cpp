@@ -3,7 +3,8 @@
 // effect on the window's GL context every frame, with a panel built from what
 // the modules answer, a transport, and a script mode for tests and demos.
 //
-//   prismwell-view [--modules DIR] [--input FILE.png] [--preset FILE.json] [--size WxH] [--script FILE]
+//   prismwell-view [--modules DIR] [--input FILE.png] [--preset FILE.json] [--colors LIST | --palette-from PICTURE]
+//                  [--size WxH] [--script FILE]
 #include <CLI/CLI.hpp>
 
 #include <csignal>
@@ -27,6 +28,7 @@ constexpr const char* kViewExamples =
     "\nExamples:\n"
     "  prismwell-view\n"
     "  prismwell-view --input photo.png --preset docs/presets/neon-chase.json --size 1280x720\n"
+    "  prismwell-view --palette-from logo.png --input photo.png\n"
     "  prismwell-view --script docs/viewer-demo.script\n";
 
 // What a script asks for that needs no plug-in is checked before the window opens.
@@ -46,6 +48,12 @@ int run(int argc, char** argv) {
     app.add_option("--modules", options.modulesDir, "load the modules from DIR");
     app.add_option("--input", options.input, "the picture the effect recolours (default: the test card)");
     app.add_option("--preset", options.preset, "settings saved by P or prismwell-render --save-preset");
+    CLI::Option* colors = app.add_option("--colors", options.brand.colors,
+                                         "\"#RRGGBB,#RRGGBB,...\": up to 8 brand colours as both plug-ins' palettes");
+    app.add_option(
+           "--palette-from", options.brand.paletteFrom,
+           "PICTURE (PNG or JPEG): its palette as both plug-ins' palettes, as prismwell-render palette takes it")
+        ->excludes(colors);
     app.add_option("--size", size, "the plug-ins' output size, WxH (default 640x360, or the picture's)");
     app.add_option("--script", scriptPath, "run the commands in FILE instead of waiting for the user");
     try {

@@ -60,6 +60,12 @@ std::string panelJson(Viewer& viewer, const std::vector<Preview>& previews, int 
                          {"scale", p.scale}});
     }
     doc["previews"] = std::move(shown);
+    // The swatches the panel shows, when brand colours were set.
+    if (!viewer.brand().empty()) {
+        Json brand = Json::array();
+        for (const render::Rgb8& c : viewer.brand()) brand.push_back(render::hexText(c));
+        doc["brand"] = std::move(brand);
+    }
     doc["source"] = pluginJson(viewer, render::Plugin::Source);
     doc["effect"] = pluginJson(viewer, render::Plugin::Effect);
     return doc.dump(2) + "\n";

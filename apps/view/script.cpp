@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/common/brand_palette.h"
 #include "apps/common/command_error.h"
 #include "apps/common/file_checks.h"
 
@@ -32,6 +33,8 @@ const VerbInfo kVerbs[] = {
     {"screenshot", Verb::Screenshot, VerbInfo::Takes::Text},
     {"save-frame", Verb::SaveFrame, VerbInfo::Takes::PluginAndText},
     {"save-preset", Verb::SavePreset, VerbInfo::Takes::Text},
+    {"colors", Verb::Colors, VerbInfo::Takes::Text},
+    {"palette-from", Verb::PaletteFrom, VerbInfo::Takes::Text},
     {"panel", Verb::Panel, VerbInfo::Takes::Text},
     {"key", Verb::Key, VerbInfo::Takes::Text},
     {"quit", Verb::Quit, VerbInfo::Takes::Nothing},
@@ -123,6 +126,10 @@ ScriptCommand parseLine(const std::string& text, const std::string& at) {
     // A file no save could write is refused before the first frame, as prismwell-render refuses it.
     if (c.verb == Verb::Screenshot || c.verb == Verb::SaveFrame || c.verb == Verb::SavePreset || c.verb == Verb::Panel)
         render::checkWritable(at + word, c.argument);
+    // Brand colours are had before the first frame: a bad code or picture stops the script there.
+    if (c.verb == Verb::Colors) c.colours = render::parseColorList(c.argument, at + word);
+    if (c.verb == Verb::PaletteFrom)
+        c.colours = render::coloursOf(render::paletteFromPicture(c.argument, {}, at + word));
     return c;
 }
 

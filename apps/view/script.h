@@ -13,6 +13,8 @@
 //   screenshot FILE.png            the whole window as shown
 //   save-frame source|effect FILE.png   a plug-in's last frame (the S key)
 //   save-preset FILE.json          the settings made so far (the P key)
+//   colors #RRGGBB,...             brand colours as both plug-ins' palettes, as --colors
+//   palette-from PICTURE           the picture's palette, as --palette-from
 //   panel FILE.json                the panel's model and the layout
 //   key S|P                        a key pressed in the window
 //   quit
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "apps/common/module_paths.h"
+#include "apps/common/oklab.h"
 
 namespace pw::view {
 
@@ -45,6 +48,8 @@ struct ScriptCommand {
         Screenshot,
         SaveFrame,
         SavePreset,
+        Colors,
+        PaletteFrom,
         Panel,
         Key,
         Quit
@@ -54,6 +59,7 @@ struct ScriptCommand {
     std::optional<render::Plugin> plugin;  // a set or type line's is the current tab's when it names none
     std::string argument;                  // the setting, the choice, or the file
     double number = 0.0;                   // frames or BPM
+    std::vector<render::Rgb8> colours;     // a colors or palette-from line's, read with the script
 };
 
 struct Script {

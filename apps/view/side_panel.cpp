@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "apps/common/brand_palette.h"
 #include "apps/common/command_error.h"
 #include "apps/view/parameter_widgets.h"
 #include "apps/view/viewer.h"
@@ -65,6 +66,22 @@ void frameTimes(Viewer& viewer) {
     }
 }
 
+// The brand colours in the palettes, as swatches with their codes.
+void brandSwatches(const Viewer& viewer) {
+    if (viewer.brand().empty()) return;
+    ImGui::TextUnformatted("Brand colours");
+    for (size_t i = 0; i < viewer.brand().size(); ++i) {
+        const render::Rgb8 c = viewer.brand()[i];
+        if (i % 4 != 0) ImGui::SameLine();
+        const std::string code = render::hexText(c);
+        ImGui::ColorButton(("##brand" + std::to_string(i)).c_str(),
+                           ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f), ImGuiColorEditFlags_NoTooltip,
+                           ImVec2(20, 20));
+        ImGui::SameLine();
+        ImGui::TextUnformatted(code.c_str());
+    }
+}
+
 void parameterTabs(Viewer& viewer, ViewState& state) {
     if (!ImGui::BeginTabBar("plugins")) return;
     for (Plugin plugin : {Plugin::Source, Plugin::Effect}) {
@@ -94,6 +111,7 @@ void drawSidePanel(Viewer& viewer, ViewState& state, int windowHeight) {
     ImGui::Separator();
     viewSection(viewer, state);
     frameTimes(viewer);
+    brandSwatches(viewer);
     ImGui::TextDisabled("S: save frame   P: save preset");
     if (!state.status.empty()) ImGui::TextWrapped("%s", state.status.c_str());
     ImGui::Separator();

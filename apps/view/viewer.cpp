@@ -49,6 +49,7 @@ ViewerFiles loadFiles(const ViewerOptions& options) {
     if (!options.input.empty()) files.picture = render::readPng(options.input);
     // A preset without sections is for the source: it is what the viewer shows first.
     if (!options.preset.empty()) files.preset = render::Preset::read(options.preset, {Plugin::Effect, Plugin::Source});
+    files.brand = render::brandColours(options.brand);
     if (options.size) {
         std::tie(files.width, files.height) = *options.size;
     } else if (files.picture) {
@@ -77,6 +78,7 @@ Viewer::Viewer(ViewerFiles files)
             for (const host::ParamChange& c : files.preset->settings(layer->plugin, parser)) set(layer->plugin, c);
         }
     }
+    if (!files.brand.empty()) setBrand(files.brand, "the brand colours");
 }
 
 void Viewer::restart() {
@@ -127,6 +129,19 @@ std::vector<host::ParamChange> Viewer::setTyped(Plugin plugin, const std::string
     const std::vector<host::ParamChange> changes = settingsParser(plugin).parse({setting}, where);
     for (const host::ParamChange& c : changes) set(plugin, c);
     return changes;
+}
+
+std::vector<std::pair<Plugin, host::ParamChange>> Viewer::setBrand(const std::vector<render::Rgb8>& colours,
+                                                                   const std::string& where) {
+    std::vector<std::pair<Plugin, host::ParamChange>> queued;
+    for (const auto& [plugin, settings] : render::brandPresetSettings(colours)) {
+        for (const host::ParamChange& c : settingsParser(plugin).parse(settings, where)) {
+            set(plugin, c);
+            queued.emplace_back(plugin, c);
+        }
+    }
+    brand_ = colours;
+    return queued;
 }
 
 render::SettingsParser Viewer::settingsParser(Plugin plugin) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/brand_palette.h"
 #include "apps/common/image.h"
 #include "apps/common/module_paths.h"
 #include "apps/common/preset.h"
@@ -29,8 +30,9 @@ enum class EffectInput { Card, Source, Picture };
 
 struct ViewerOptions {
     std::string modulesDir;
-    std::string input;   // a PNG, or empty for the test card
-    std::string preset;  // a JSON preset, or empty
+    std::string input;          // a PNG, or empty for the test card
+    std::string preset;         // a JSON preset, or empty
+    render::BrandChoice brand;  // --colors / --palette-from, applied after the preset
     std::optional<std::pair<uint32_t, uint32_t>> size;
     render::FrameTiming timing = render::FrameTiming::Live;  // a script's frames are repeatable
 };
@@ -42,6 +44,7 @@ struct ViewerFiles {
     std::shared_ptr<host::Module> effect;
     std::optional<render::Image> picture;
     std::optional<render::Preset> preset;
+    std::vector<render::Rgb8> brand;
     uint32_t width = 0, height = 0;
 };
 // Throws a CommandError.
@@ -93,6 +96,12 @@ public:
     // the changes queued.
     std::vector<host::ParamChange> setTyped(render::Plugin plugin, const std::string& setting,
                                             const std::string& where);
+    // Brand colours as both plug-ins' palettes (brandPresetSettings), queued
+    // like typed settings; `where` starts a message. Returns the changes queued.
+    std::vector<std::pair<render::Plugin, host::ParamChange>> setBrand(const std::vector<render::Rgb8>& colours,
+                                                                       const std::string& where);
+    // The brand colours last set; empty when none were.
+    const std::vector<render::Rgb8>& brand() const { return brand_; }
     // Parses settings for a plug-in as they would apply after those made so far.
     render::SettingsParser settingsParser(render::Plugin plugin);
 
@@ -128,6 +137,7 @@ private:
     std::optional<host::InputTexture> picture_;
     EffectInput input_ = EffectInput::Card;
     Transport transport_;
+    std::vector<render::Rgb8> brand_;
 };
 
 }  // namespace pw::view

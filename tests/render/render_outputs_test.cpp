@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,13 +107,26 @@ TEST(RenderOutputs, GalleryWritesItsSheets) {
     const pwtest::CommandResult run = runRender({"gallery", "--out", dir / "gallery"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> expected = {
-        "effect.png", "led-pixels.png", "palettes.png", "seven-color-layouts.png", "seven-color.png", "styles.png"};
+        "brand.png",       "effect.png", "led-pixels.png", "palettes.png", "seven-color-layouts.png",
+        "seven-color.png", "styles.png"};
     ASSERT_EQ(filesIn(dir / "gallery"), expected);
     for (const std::string& name : expected) {
         EXPECT_NE(run.out.find(dir / ("gallery/" + name)), std::string::npos) << "not reported: " << name;
         const pwtest::Picture sheet = readPicture(dir / ("gallery/" + name));
         EXPECT_GT(sheet.width, 192) << name;
         EXPECT_GT(sheet.height, 108) << name;
+    }
+    // The brand sheet's logo is drawn in these; its palette, swatches and looks show them.
+    const pwtest::Picture brand = readPicture(dir / "gallery/brand.png");
+    for (const std::array<uint8_t, 3>& colour :
+         {std::array<uint8_t, 3>{0x6A, 0x2C, 0xD8}, std::array<uint8_t, 3>{0xFF, 0x8A, 0x1F},
+          std::array<uint8_t, 3>{0x12, 0xB8, 0x86}}) {
+        int count = 0;
+        for (int y = 0; y < brand.height; ++y) {
+            for (int x = 0; x < brand.width; ++x) count += std::equal(colour.begin(), colour.end(), brand.at(x, y));
+        }
+        EXPECT_GT(count, 192 * 108 / 3) << "brand.png: too little of colour " << int{colour[0]} << ","
+                                        << int{colour[1]};
     }
 }
 

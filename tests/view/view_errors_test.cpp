@@ -73,6 +73,18 @@ TEST(ViewErrors, BadInputStopsWithOneLineAndWritesNothing) {
         {"an unknown preview", {}, {}, then({"show all"}), "all", 6},
         {"an unknown input", {}, {}, then({"input camera"}), "camera", 6},
         {"a save without a file", {}, {}, then({"screenshot"}), "", 6},
+        {"a malformed brand colour", {"--colors", "#FF3366,#FF33"}, {}, good, "#FF33"},
+        {"a brand picture that is no picture", {"--palette-from", "@/garbage.png"}, {}, good, "garbage.png"},
+        {"two brand palettes", {"--colors", "#FF3366", "--palette-from", "@/garbage.png"}, {}, good, "--colors"},
+        {"a malformed colors line", {}, {}, then({"colors #FF3366,#GG0000"}), "#GG0000", 6},
+        {"nine colours on a line",
+         {},
+         {},
+         then({"colors #010101,#020202,#030303,#040404,#050505,#060606,#070707,"
+               "#080808,#090909"}),
+         "at most 8",
+         6},
+        {"a palette-from line without its picture", {}, {}, then({"palette-from @/missing.png"}), "missing.png", 6},
     };
     for (const BadRun& c : cases) {
         SCOPED_TRACE(c.what);
