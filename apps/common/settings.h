@@ -78,4 +78,7 @@ std::vector<host::ParamChange> parseSettings(const std::shared_ptr<host::Module>
 // brightness, if there is one.
 std::optional<std::string> hexColour(float hue, float saturation, float brightness);
 
+// The 8-bit #RRGGBB closest to this hue, saturation and brightness.
+std::string nearestHexColour(float hue, float saturation, float brightness);
+
 }  // namespace pw::render
