@@ -168,7 +168,10 @@ int run(int argc, char** argv) {
     if (galleryCmd->parsed()) runGallery(galleryOut, modulesDir);
     if (packCmd->parsed()) {
         if (!packIndex.empty()) {
-            if (packCmd->count_all() != 1) throw usageError("pack --index PACK/ takes no other option");
+            for (const CLI::Option* option : packCmd->get_options()) {
+                if (option->get_name() != "--index" && option->count() != 0)
+                    throw usageError("pack --index PACK/ takes no other option");
+            }
             runPackIndex(packIndex);
         } else {
             if (pack.out.empty()) throw usageError("pack needs --out PACK/ (or --index PACK/)");

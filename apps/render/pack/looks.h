@@ -14,7 +14,7 @@ namespace pw::render {
 
 struct Look {
     std::string name;
-    Plugin plugin = Plugin::Source;  // the effect recolours the test card
+    Plugin plugin = Plugin::Source;   // the effect recolours the test card
     nlohmann::ordered_json settings;  // NAME: VALUE as a preset section holds them
 };
 

@@ -45,8 +45,8 @@ bool recordComplete(const std::string& pack, const PackJson& record) {
 }
 
 ClipFiles clipFiles(const std::string& id) {
-    return {"clips/" + id + ".mov", "thumbnails/" + id + ".png", "previews/" + id + ".webm",
-            "presets/" + id + ".json", "records/" + id + ".json"};
+    return {"clips/" + id + ".mov", "thumbnails/" + id + ".png", "previews/" + id + ".webm", "presets/" + id + ".json",
+            "records/" + id + ".json"};
 }
 
 void makePackFolders(const std::string& pack) {

@@ -43,8 +43,8 @@ std::vector<PaletteEntry> namedPalettes(const host::Module& source, const std::s
 std::vector<std::string> parseColourList(const std::string& list) {
     std::vector<std::string> colours;
     for (std::string c : split(list)) {
-        const bool hex = c.size() == 7 && c[0] == '#' &&
-                         c.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        const bool hex =
+            c.size() == 7 && c[0] == '#' && c.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (!hex) throw usageError("--colors: \"" + c + "\" is not a colour: give #RRGGBB, e.g. #FF8000");
         for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         colours.push_back(c);

@@ -60,8 +60,8 @@ Shard parseShard(const std::string& text) {
         s.index = std::strtoll(text.c_str(), &end, 10);
         ok = end == text.c_str() + slash;
         s.count = std::strtoll(text.c_str() + slash + 1, &end, 10);
-        ok = ok && *end == '\0' && end != text.c_str() + slash + 1 && s.count >= 1 && s.index >= 1 &&
-             s.index <= s.count;
+        ok =
+            ok && *end == '\0' && end != text.c_str() + slash + 1 && s.count >= 1 && s.index >= 1 && s.index <= s.count;
     }
     if (!ok) throw usageError("--shard " + text + ": give I/N, the I-th of N shares (1 <= I <= N), e.g. 2/4");
     return s;

@@ -134,9 +134,11 @@ struct ClipRun {
         LayerStack stack(timing, trialWidth, trialHeight);
         stack.add(module, settings, card.inputs(), true);
         stack.run(0, true);
-        return compareBars(stack, timing, 0, count, kLoopSearchBars, [] {
-                   if (interruptSignal() != 0) throw Interrupted{};
-               }).smallest;
+        return compareBars(stack, timing, 0, count, kLoopSearchBars,
+                           [] {
+                               if (interruptSignal() != 0) throw Interrupted{};
+                           })
+            .smallest;
     }
 };
 
@@ -290,8 +292,8 @@ void runPack(const PackRequest& request) {
             const ClipFiles files = clipFiles(clip.id);
             progress.setLabel("clip " + std::to_string(n + 1) + "/" + std::to_string(todo.size()) + " " + clip.id);
             const ClipRun run{session.module(clip.look->plugin), settings[todo[n]], clip.look->plugin, timing};
-            PackJson record = {{"id", clip.id}, {"look", clip.look->name}, {"style", clip.style},
-                               {"palette", clip.palette}};
+            PackJson record = {
+                {"id", clip.id}, {"look", clip.look->name}, {"style", clip.style}, {"palette", clip.palette}};
 
             // The clip at the asked bars; failing the check, at the fewest that come round.
             auto attempt = [&](int64_t bars, int64_t count) {
@@ -330,7 +332,8 @@ void runPack(const PackRequest& request) {
                 const std::optional<int64_t> fewest = run.fewestBars(width, height, span.count);
                 const int64_t count = fewest ? frameSpan(timing, 0.0, std::nullopt, *fewest).count : 0;
                 if (!fewest) {
-                    reason = after + ", and no number of bars up to " + std::to_string(kLoopSearchBars) + " comes round";
+                    reason =
+                        after + ", and no number of bars up to " + std::to_string(kLoopSearchBars) + " comes round";
                 } else {
                     progress.extend(count);
                     r = attempt(*fewest, count);
@@ -370,10 +373,10 @@ void runPack(const PackRequest& request) {
                 {"command", reRenderCommand(clip.look->plugin, files, request, width, height, bars, codec)}};
             record.update(more);
             completePending();
-            pending = PendingClip{std::make_unique<PreviewJob>(ffmpeg, inPack(request.out, files.clip),
-                                                               inPack(request.out, files.thumbnail),
-                                                               inPack(request.out, files.preview)),
-                                  clip.id, record};
+            pending = PendingClip{
+                std::make_unique<PreviewJob>(ffmpeg, inPack(request.out, files.clip),
+                                             inPack(request.out, files.thumbnail), inPack(request.out, files.preview)),
+                clip.id, record};
             ++rendered;
         }
         completePending();
@@ -383,8 +386,7 @@ void runPack(const PackRequest& request) {
         settlePending();
         if (!sharded) writeManifestAndPage(request.out);
         throw CommandError(128 + signal, std::string("interrupted by ") + signalName(signal) + ": " +
-                                             (removed.empty() ? "nothing of the clip under way was written"
-                                                              : removed) +
+                                             (removed.empty() ? "nothing of the clip under way was written" : removed) +
                                              "; the clips complete stay in " + request.out);
     } catch (const CommandError&) {
         settlePending();
