@@ -59,7 +59,8 @@ std::set<std::string> clipFiles(const Json& manifest) {
 // Looks that come round in 1 bar, in 2 (an effect on the test card) and never (Wave drifts off the beat).
 void writeLooks(const std::string& folder) {
     fs::create_directories(folder);
-    std::ofstream(folder + "/pulse.json") << R"({"source": {"Style": "Solid", "Palette": "Club Neon", "BPM Sync": "1 Beat"}})";
+    std::ofstream(folder + "/pulse.json")
+        << R"({"source": {"Style": "Solid", "Palette": "Club Neon", "BPM Sync": "1 Beat"}})";
     std::ofstream(folder + "/card-spin.json")
         << R"({"effect": {"Source Color": "Own Style", "Apply": "Hue", "Style": "Angular", "BPM Sync": "1 Beat"}})";
     std::ofstream(folder + "/wave.json") << R"({"Style": "7 Color", "Mode": "Wave", "BPM Sync": "1 Beat"})";
@@ -199,8 +200,7 @@ TEST(RenderPack, ASecondRunKeepsWhatIsCompleteAndRendersWhatChanged) {
 
 TEST(RenderPack, ShardsSplitThePackAndTheIndexJoinsThem) {
     ScratchDir dir;
-    const std::vector<std::string> looks = {"--looks", "solid-pulse,strip-chase,strip-fill", "--palettes",
-                                            "Fire"};
+    const std::vector<std::string> looks = {"--looks", "solid-pulse,strip-chase,strip-fill", "--palettes", "Fire"};
     const std::string whole = dir / "whole", split = dir / "split";
     ASSERT_EQ(runRender(packArgs(whole, looks)).exitCode, 0);
     std::vector<std::set<std::string>> shares;
@@ -267,13 +267,14 @@ TEST(RenderPack, ASignalTakesBackTheClipUnderWayAndKeepsThoseComplete) {
     for (int signal : {SIGINT, SIGTERM}) {
         ScratchDir dir;
         const std::string pack = dir / "pack";
-        ASSERT_EQ(runRender({"pack", "--size", "64x36", "--bars", "32", "--fps", "2", "--looks", "solid-pulse",
-                             "--out", pack})
+        ASSERT_EQ(runRender({"pack", "--size", "64x36", "--bars", "32", "--fps", "2", "--looks", "solid-pulse", "--out",
+                             pack})
                       .exitCode,
                   0);
         // The next clip is long enough to be caught under way: 32 bars.
-        std::vector<std::string> args = {"pack",  "--size", "64x36", "--bars", "32", "--fps", "2", "--looks",
-                                         "solid-pulse,strip-chase", "--out", pack};
+        std::vector<std::string> args = {
+            "pack",  "--size", "64x36", "--bars", "32", "--fps", "2", "--looks", "solid-pulse,strip-chase",
+            "--out", pack};
         pwtest::StartedProgram render(PW_RENDER_COMMAND, args);
         const std::string partial = pack + "/clips/strip-chase--own-colors.mov.part";
         // Waits on the pack's own output; the bound only keeps a broken run from hanging the test.
@@ -290,7 +291,8 @@ TEST(RenderPack, ASignalTakesBackTheClipUnderWayAndKeepsThoseComplete) {
             EXPECT_EQ(f.find("strip-chase"), std::string::npos) << f;
         }
         // The first look's clip stays, listed.
-        EXPECT_EQ(clipFiles(readJson(pack + "/manifest.json")), std::set<std::string>{"clips/solid-pulse--club-neon.mov"});
+        EXPECT_EQ(clipFiles(readJson(pack + "/manifest.json")),
+                  std::set<std::string>{"clips/solid-pulse--club-neon.mov"});
     }
 }
 
@@ -301,12 +303,10 @@ TEST(RenderPack, ThePageShowsEveryClipPlaysItsPreviewsAndFilters) {
     const std::string pack = dir / "pack";
     ASSERT_EQ(runRender(packArgs(pack, {"--looks", dir / "looks", "--palettes", "Fire,Ice"})).exitCode, 0);
     fs::copy_file(PW_SOURCE_DIR "/tests/render/data/pack_probe.html", pack + "/probe.html");
-    const pwtest::CommandResult browser =
-        pwtest::runProgram("/usr/bin/chromium", {"--headless=new", "--no-sandbox", "--disable-gpu",
-                                                 "--allow-file-access-from-files", "--enable-logging=stderr",
-                                                 "--v=0", "--user-data-dir=" + (dir / "profile"),
-                                                 "--virtual-time-budget=10000", "--dump-dom",
-                                                 "file://" + pack + "/probe.html"});
+    const pwtest::CommandResult browser = pwtest::runProgram(
+        "/usr/bin/chromium", {"--headless=new", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                              "--enable-logging=stderr", "--v=0", "--user-data-dir=" + (dir / "profile"),
+                              "--virtual-time-budget=10000", "--dump-dom", "file://" + pack + "/probe.html"});
     ASSERT_EQ(browser.exitCode, 0) << browser.err;
     // The page logs nothing: any console line is an error it met.
     EXPECT_EQ(browser.err.find(":CONSOLE"), std::string::npos) << browser.err;

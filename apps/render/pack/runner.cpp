@@ -334,6 +334,9 @@ void runPack(const PackRequest& request) {
                 if (!fewest) {
                     reason =
                         after + ", and no number of bars up to " + std::to_string(kLoopSearchBars) + " comes round";
+                } else if (*fewest == request.bars) {
+                    // The search's small picture misses what differs: no other length is known to do better.
+                    reason = after;
                 } else {
                     progress.extend(count);
                     r = attempt(*fewest, count);
