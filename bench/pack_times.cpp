@@ -95,7 +95,10 @@ int run(int argc, char** argv) {
             std::vector<const FFGLTextureStruct*> inputs;
             if (clip.plugin == Plugin::Effect) {
                 const std::vector<uint8_t> rows = bottomUpRows(testCard(width, height));
-                card.emplace(std::move(*pw::host::InputTexture::create(width, height, rows.data())));
+                pw::host::Result<pw::host::InputTexture> created =
+                    pw::host::InputTexture::create(width, height, rows.data());
+                if (!created) throw failure("cannot create the test card's texture: " + created.error());
+                card.emplace(std::move(*created));
                 inputs.push_back(&card->desc());
             }
             LayerStack stack(timing, width, height);
