@@ -361,6 +361,12 @@ float settledValue(const host::ParamInfo& p, const std::vector<host::ParamChange
     return v;
 }
 
+std::string settledLabel(const host::ParamInfo& option, const std::vector<host::ParamChange>& settings) {
+    const float value = settledValue(option, settings);
+    const size_t element = std::min(static_cast<size_t>(value + 0.5f), option.elements.size() - 1);
+    return option.elements[element].label;
+}
+
 std::vector<host::ParamChange> parseSettings(const std::shared_ptr<host::Module>& module,
                                              const std::vector<std::string>& settings, const std::string& flag) {
     return SettingsParser(module).parse(settings, flag);

@@ -69,6 +69,8 @@ const host::ParamInfo* findParam(const host::Module& module, const std::string& 
 
 // The value a list of settings leaves a parameter at: its last setting, else its default.
 float settledValue(const host::ParamInfo& p, const std::vector<host::ParamChange>& settings);
+// The label a list of settings leaves an option at.
+std::string settledLabel(const host::ParamInfo& option, const std::vector<host::ParamChange>& settings);
 
 // One list of settings on their own.
 std::vector<host::ParamChange> parseSettings(const std::shared_ptr<host::Module>& module,

@@ -22,26 +22,12 @@
 #include "apps/render/pack/plan.h"
 #include "apps/render/pack/previews.h"
 #include "apps/render/progress.h"
+#include "apps/render/render_command.h"
 
 namespace pw::render {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uint32_t kDefaultWidth = 1280, kDefaultHeight = 720;
-// The fewer bars a look needs are searched for at this width: a small picture
-// shows when a pattern comes round as well as a large one, much sooner.
-constexpr uint32_t kTrialWidth = 64;
-
-std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
-std::string barsText(int64_t bars) {
-    return std::to_string(bars) + (bars == 1 ? " bar" : " bars");
-}
 
 std::string inPack(const std::string& pack, const std::string& relative) {
     return (fs::path(pack) / relative).string();
@@ -157,9 +143,7 @@ std::string optionLabel(const host::Module& module, const std::vector<host::Para
                         const std::string& name) {
     const host::ParamInfo* option = findParam(module, name);
     if (option == nullptr || option->elements.empty()) throw failure(module.path() + " has no \"" + name + "\" option");
-    const float value = settledValue(*option, settings);
-    const size_t element = std::min(static_cast<size_t>(value + 0.5f), option->elements.size() - 1);
-    return option->elements[element].label;
+    return settledLabel(*option, settings);
 }
 
 std::string reRenderCommand(Plugin plugin, const ClipFiles& files, const PackRequest& request, uint32_t width,
