@@ -29,3 +29,28 @@ function(pw_embed_text target)
     target_sources(${target} PRIVATE "${out}")
     target_include_directories(${target} PUBLIC "${PROJECT_BINARY_DIR}/generated")
 endfunction()
+
+# pw_embed_files(<target> HEADER <path relative to the build include dir> NAME <identifier> FILES <file>...)
+# Each file as a {file name, contents} pair of string constants in one array
+# NAME of pw::EmbeddedFile, in the order given: a folder's worth of files
+# built into the program.
+set(PW_EMBED_FILES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/embed_files_script.cmake")
+function(pw_embed_files target)
+    cmake_parse_arguments(ARG "" "HEADER;NAME" "FILES" ${ARGN})
+    set(out "${PROJECT_BINARY_DIR}/generated/${ARG_HEADER}")
+    set(files "")
+    foreach(f IN LISTS ARG_FILES)
+        get_filename_component(abs "${f}" ABSOLUTE)
+        list(APPEND files "${abs}")
+    endforeach()
+    string(REPLACE ";" "|" joined "${files}")
+    add_custom_command(
+        OUTPUT "${out}"
+        COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DNAME=${ARG_NAME}" "-DFILES=${joined}"
+                -P "${PW_EMBED_FILES_SCRIPT}"
+        DEPENDS ${files} "${PW_EMBED_FILES_SCRIPT}" "${PW_TEXT_FILES_SCRIPT}"
+        COMMENT "Embedding ${ARG_NAME}"
+        VERBATIM)
+    target_sources(${target} PRIVATE "${out}")
+    target_include_directories(${target} PUBLIC "${PROJECT_BINARY_DIR}/generated")
+endfunction()

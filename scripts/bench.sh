@@ -18,7 +18,7 @@ done
 
 scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target pw-bench-frames pw-bench-cpu pw-bench-invariants pw-bench-compile pw-bench-palette
+cmake --build --preset release --target pw-bench-frames pw-bench-cpu pw-bench-invariants pw-bench-compile pw-bench-palette pw-bench-pack prismwell-render
 bin=build/release/bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,6 +51,8 @@ if command -v perf >/dev/null && perf record -q -o "$work/perf.data" -F 4999 -- 
         END { printf "| CPU process frame 16x16, where the time goes (perf) | ours %.1f%% | driver %.1f%%, kernel %.1f%%, host+libc+rest %.1f%% | - | driver-dominated | %s |\n",
               ours, drv, kern, other, (drv > ours ? "ok" : "MISSED") > out }'
 fi
+echo "== clip pack" >&2
+"$bin/pw-bench-pack" >"$work/pack"
 echo "== GPU frames" >&2
 # Its progress stays on the terminal; its first line names the renderer.
 "$bin/pw-bench-frames" "${frames_args[@]}" 2>&1 >"$work/frames" | tee "$work/frames.log" >&2
@@ -66,10 +68,12 @@ renderer=$(sed -n 's/^frames: \(.*\), [^,]*$/\1/p' "$work/frames.log" | head -1)
     echo "Set-up and change rows: 1920x1080, each run in a process of its own, with Mesa's shader disk cache"
     echo "cold (a new empty directory) or warm (the directory an earlier process filled); x floor = ratio to"
     echo "the floor pass timed in that process. Steady-frame rows count after a warm-up that built everything."
+    echo "Pack rows: one pack of built-in looks (320x180, 4 bars at 30 fps, HAP), then its frames rendered only"
+    echo "and encoded only; the pack's target is 1.1 x the larger part."
     echo
     echo "| Measure | Median | Spread | x floor | Target | Result |"
     echo "|---|---|---|---|---|---|"
-    cat "$work/frames" "$work/invariants" "$work/compile" "$work/cpu" "$work/palette"
+    cat "$work/frames" "$work/invariants" "$work/compile" "$work/cpu" "$work/palette" "$work/pack"
     [[ -f $work/share ]] && cat "$work/share"
     # What the numbers mean where a target is missed: kept by hand, measured with this table.
     if [[ -f bench/notes.md ]]; then

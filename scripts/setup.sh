@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config clang clang-format-14 libclang-rt-14-dev valgrind
     libglew-dev libegl-dev libgl-dev libegl1-mesa-dev libgl1-mesa-dri libglx-mesa0
     libgtest-dev libgmock-dev libbenchmark-dev glslang-tools libcli11-dev nlohmann-json3-dev libstb-dev ffmpeg linux-perf unzip
-    libglfw3-dev libimgui-dev xvfb xauth
+    libglfw3-dev libimgui-dev xvfb xauth chromium
 )
 
 missing=()

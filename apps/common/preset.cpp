@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "apps/common/colour_params.h"
 #include "apps/common/command_error.h"
@@ -55,12 +56,18 @@ std::string sectionsHint() {
 
 Preset Preset::read(const std::string& path, const std::vector<Plugin>& rendered) {
     checkReadable("--preset", path);
-    const std::string where = "--preset " + path + ": ";
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw usageError(where + "cannot read it");
+    if (!file) throw usageError("--preset " + path + ": cannot read it");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parse(text.str(), path, rendered);
+}
+
+Preset Preset::parse(const std::string& text, const std::string& path, const std::vector<Plugin>& rendered) {
+    const std::string where = "--preset " + path + ": ";
     Json doc;
     try {
-        doc = Json::parse(file);
+        doc = Json::parse(text);
     } catch (const Json::exception& e) {
         // The reader's own text after its "[json.exception...] " tag says where.
         const std::string what = e.what();

@@ -29,6 +29,8 @@ public:
     // Reads the file and checks its shape: rendered lists the render's
     // plug-ins, the one drawn last. Throws a usage CommandError.
     static Preset read(const std::string& path, const std::vector<Plugin>& rendered);
+    // The same for a file's text already in memory; path names it in messages.
+    static Preset parse(const std::string& text, const std::string& path, const std::vector<Plugin>& rendered);
 
     // The plug-in's settings in the file's order, checked as --set checks
     // them; empty when the file has none for it. The parser goes on from them.

@@ -169,8 +169,7 @@ constexpr uint32_t kOneBits = 0x3F800000u;
 
 }  // namespace
 
-std::optional<std::string> hexColour(float hue, float saturation, float brightness) {
-    // Back to 8-bit RGB, then kept only if --set's own conversion gives the same three values.
+std::string nearestHexColour(float hue, float saturation, float brightness) {
     const float h = hue * 6.0f;
     const float f = h - std::floor(h);
     const float p = brightness * (1.0f - saturation);
@@ -190,9 +189,15 @@ std::optional<std::string> hexColour(float hue, float saturation, float brightne
     std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(std::lround(rgb[0] * 255.0f)),
                   static_cast<unsigned>(std::lround(rgb[1] * 255.0f)),
                   static_cast<unsigned>(std::lround(rgb[2] * 255.0f)));
+    return text;
+}
+
+std::optional<std::string> hexColour(float hue, float saturation, float brightness) {
+    // Kept only if --set's own conversion gives the same three values back.
+    const std::string text = nearestHexColour(hue, saturation, brightness);
     const std::optional<Hsv> back = parseHexColour(text);
     if (!back || back->h != hue || back->s != saturation || back->v != brightness) return std::nullopt;
-    return std::string(text);
+    return text;
 }
 
 SettingsParser::SettingsParser(std::shared_ptr<host::Module> module, std::vector<host::ParamChange> made)
@@ -354,6 +359,12 @@ float settledValue(const host::ParamInfo& p, const std::vector<host::ParamChange
         if (c.index == p.index && std::holds_alternative<float>(c.value)) v = std::get<float>(c.value);
     }
     return v;
+}
+
+std::string settledLabel(const host::ParamInfo& option, const std::vector<host::ParamChange>& settings) {
+    const float value = settledValue(option, settings);
+    const size_t element = std::min(static_cast<size_t>(value + 0.5f), option.elements.size() - 1);
+    return option.elements[element].label;
 }
 
 std::vector<host::ParamChange> parseSettings(const std::shared_ptr<host::Module>& module,

@@ -69,6 +69,8 @@ const host::ParamInfo* findParam(const host::Module& module, const std::string& 
 
 // The value a list of settings leaves a parameter at: its last setting, else its default.
 float settledValue(const host::ParamInfo& p, const std::vector<host::ParamChange>& settings);
+// The label a list of settings leaves an option at.
+std::string settledLabel(const host::ParamInfo& option, const std::vector<host::ParamChange>& settings);
 
 // One list of settings on their own.
 std::vector<host::ParamChange> parseSettings(const std::shared_ptr<host::Module>& module,
@@ -77,5 +79,8 @@ std::vector<host::ParamChange> parseSettings(const std::shared_ptr<host::Module>
 // The #RRGGBB that --set turns into exactly this hue, saturation and
 // brightness, if there is one.
 std::optional<std::string> hexColour(float hue, float saturation, float brightness);
+
+// The 8-bit #RRGGBB closest to this hue, saturation and brightness.
+std::string nearestHexColour(float hue, float saturation, float brightness);
 
 }  // namespace pw::render

@@ -20,6 +20,10 @@ namespace pw::render {
 // The most bars looked at for the note on which length would loop.
 constexpr int64_t kLoopSearchBars = 64;
 
+// The width the search for a length that loops renders at: a small picture
+// shows when a pattern comes round as well as a large one, much sooner.
+constexpr uint32_t kTrialWidth = 64;
+
 // One line per clock that runs free of the beat, so that no number of bars
 // brings the picture back. output is the rendered instance, followed the
 // source an effect follows (or null); both have run their first frame.

@@ -5,8 +5,11 @@
 //   prismwell-render source [--set NAME=VALUE]... --out FILE.png|DIR/|FILE.mp4|FILE.gif|FILE.mov
 //   prismwell-render effect [--input FILE.png] [--follow [--source-set NAME=VALUE]...] ...
 //   prismwell-render params [source|effect] [--markdown] [--out FILE]
-//   prismwell-render palette (--from PICTURE | --colors LIST) [--count N] [--json] [--out SHEET.png] [--save-preset
-//   FILE] prismwell-render gallery --out DIR
+//   prismwell-render palette (--from PICTURE | --colors LIST) [--count N] [--json] [--out SHEET.png]
+//                            [--save-preset FILE]
+//   prismwell-render gallery --out DIR
+//   prismwell-render pack [--looks DIR|NAME,...] [--colors LIST | --palette-from PICTURE] [--palettes NAME,...] ...
+//   --out PACK/ prismwell-render pack --index PACK/
 #include <CLI/CLI.hpp>
 
 #include <csignal>
@@ -22,6 +25,7 @@
 #include "apps/common/size_option.h"
 #include "apps/common/text_file.h"
 #include "apps/render/gallery.h"
+#include "apps/render/pack/runner.h"
 #include "apps/render/palette_command.h"
 #include "apps/render/params_listing.h"
 #include "apps/render/render_command.h"
@@ -140,6 +144,28 @@ int run(int argc, char** argv) {
     std::string galleryOut;
     galleryCmd->add_option("--out", galleryOut, "folder for the sheets")->required();
 
+    CLI::App* packCmd = app.add_subcommand(
+        "pack", "Render every look in every palette as a clip that loops, with a page to choose from");
+    PackRequest pack;
+    std::string packSize, packIndex;
+    packCmd->add_option("--looks", pack.looks,
+                        "a folder of presets to render instead of the built-in looks, or built-in looks by name "
+                        "(comma-separated)");
+    packCmd->add_option("--colors", pack.colours, "a brand palette: #RRGGBB colours, comma-separated (1 to 8)");
+    packCmd->add_option("--palettes", pack.palettes,
+                        "built-in palettes by name, comma-separated (default: each look in its own)");
+    packCmd->add_option("--bpm", pack.bpm, "tempo (default 120)");
+    packCmd->add_option("--bars", pack.bars,
+                        "bars to a clip (default 4); a look that does not come round in them gets the fewest that do");
+    packCmd->add_option("--size", packSize, "WIDTHxHEIGHT (default 1280x720)");
+    packCmd->add_option("--fps", pack.fps, "frames per second (default 60)");
+    packCmd->add_option("--codec", pack.codec,
+                        "the clips' codec: hap (default), hap-alpha, hap-q, prores or prores-4444");
+    packCmd->add_option("--shard", pack.shard,
+                        "I/N: render only the I-th of N shares of the clips; pack --index then makes the page");
+    packCmd->add_option("--out", pack.out, "the pack's folder (made if missing; clips already complete are kept)");
+    packCmd->add_option("--index", packIndex, "PACK/: make the manifest and the page from the clips there");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -175,6 +201,20 @@ int run(int argc, char** argv) {
         runPalette(palette);
     }
     if (galleryCmd->parsed()) runGallery(galleryOut, modulesDir);
+    if (packCmd->parsed()) {
+        if (!packIndex.empty()) {
+            for (const CLI::Option* option : packCmd->get_options()) {
+                if (option->get_name() != "--index" && option->count() != 0)
+                    throw usageError("pack --index PACK/ takes no other option");
+            }
+            runPackIndex(packIndex);
+        } else {
+            if (pack.out.empty()) throw usageError("pack needs --out PACK/ (or --index PACK/)");
+            pack.modulesDir = modulesDir;
+            if (!packSize.empty()) pack.size = parseSize(packSize);
+            runPack(pack);
+        }
+    }
     return 0;
 }
 

@@ -70,7 +70,8 @@ std::string Progress::rate(double seconds) const {
 void Progress::draw() {
     lastShown_ = Clock::now();
     const double seconds = elapsed();
-    std::string status = std::to_string(count_) + "/" + std::to_string(total_) + " " + unit_;
+    std::string status =
+        (label_.empty() ? "" : label_ + ", ") + std::to_string(count_) + "/" + std::to_string(total_) + " " + unit_;
     if (count_ > 0 && seconds > 0.0) {
         const double left = static_cast<double>(total_ - count_) * seconds / static_cast<double>(count_);
         status += ", " + rate(seconds) + ", " + duration(left) + " left";

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace pw::render {
 
@@ -21,6 +22,10 @@ public:
     Progress& operator=(const Progress&) = delete;
 
     void advance();
+    // More to do than the total said at the start.
+    void extend(int64_t more) { total_ += more; }
+    // Shown before the count from the next redraw on ("clip 3/12 strip-run").
+    void setLabel(std::string label) { label_ = std::move(label); }
     // Ends without the closing line: the run was stopped, and what it did is taken back.
     void stop() { stopped_ = true; }
 
@@ -33,6 +38,7 @@ private:
     int64_t total_;
     const char* unit_;
     const char* done_;
+    std::string label_;
     int64_t count_ = 0;
     bool terminal_;
     Clock::time_point start_ = Clock::now();

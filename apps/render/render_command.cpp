@@ -21,15 +21,6 @@
 namespace pw::render {
 namespace {
 
-constexpr uint32_t kDefaultWidth = 1280, kDefaultHeight = 720;
-
-// An option's label as the settings leave it.
-std::string settledLabel(const host::ParamInfo& option, const std::vector<host::ParamChange>& settings) {
-    const float value = settledValue(option, settings);
-    const size_t element = std::min(static_cast<size_t>(value + 0.5f), option.elements.size() - 1);
-    return option.elements[element].label;
-}
-
 // The link a source publishes on: its "Link" option as the settings leave it.
 std::string linkLabel(const host::Module& source, const std::vector<host::ParamChange>& settings) {
     const host::ParamInfo* link = source.findParam("Link");
@@ -63,16 +54,6 @@ void warnUnfollowedLink(const host::Module& effect, const std::vector<host::Para
          ": the effect looks as with Source Color Off (" +
          (sourceLink ? "the source followed is on Link " + *sourceLink + ": give --source-set \"Link=" + link + "\")"
                      : "render one alongside with --follow)"));
-}
-
-std::string number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
-std::string barsText(int64_t bars) {
-    return std::to_string(bars) + (bars == 1 ? " bar" : " bars");
 }
 
 }  // namespace
@@ -172,9 +153,7 @@ void runRender(const RenderRequest& request) {
         if (input) inputs.push_back(&input->desc());
         l.output = &l.stack.add(session.module(request.plugin), std::move(outputSettings), inputs, true);
     };
-    // Whether the clip would loop with one setting changed. A small picture
-    // shows when a pattern comes round as well as a large one, much sooner.
-    constexpr uint32_t kTrialWidth = 64;
+    // Whether the clip would loop with one setting changed, tried small.
     const uint32_t trialWidth = std::min(width, kTrialWidth);
     const uint32_t trialHeight = std::max(1u, height * trialWidth / width);
     auto loopsWith = [&](const host::ParamChange& change, const FrameSpan& clip) {

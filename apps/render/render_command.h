@@ -13,6 +13,9 @@
 
 namespace pw::render {
 
+// The size rendered when none is given (an effect's --input gives its own).
+constexpr uint32_t kDefaultWidth = 1280, kDefaultHeight = 720;
+
 struct RenderRequest {
     Plugin plugin = Plugin::Source;
     std::vector<std::string> settings;                  // --set

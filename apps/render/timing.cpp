@@ -7,7 +7,6 @@
 #include "apps/common/command_error.h"
 
 namespace pw::render {
-namespace {
 
 std::string number(double v) {
     char buf[32];
@@ -15,7 +14,9 @@ std::string number(double v) {
     return buf;
 }
 
-}  // namespace
+std::string barsText(int64_t bars) {
+    return std::to_string(bars) + (bars == 1 ? " bar" : " bars");
+}
 
 host::BeatInfo Timing::beat(int64_t frame) const {
     const double beats = time(frame) * bpm / 60.0;

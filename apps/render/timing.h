@@ -28,6 +28,11 @@ struct FrameSpan {
     bool barRounded = false;  // the bars' length was rounded to whole frames
 };
 
+// A tempo, rate or time as messages show it: 120, 59.94, 0.5.
+std::string number(double v);
+// "1 bar", "4 bars".
+std::string barsText(int64_t bars);
+
 // Throws a usage CommandError for values out of range.
 FrameSpan frameSpan(const Timing& timing, double startTime, std::optional<int64_t> frames, std::optional<int64_t> bars);
 

@@ -60,12 +60,12 @@ TwoCallers twoCallers(pw::LinkLookup& lookup, double firstNow, double secondNow)
 void expectSecondWaitedForFirst(const std::vector<Step>& steps) {
     const std::vector<Step> start = {{1, Event::Working}, {2, Event::Waiting}, {1, Event::Released}};
     ASSERT_GE(steps.size(), start.size());
-    EXPECT_TRUE(std::equal(start.begin(), start.end(), steps.begin()))
-        << "caller 2 went on while caller 1 searched";
+    EXPECT_TRUE(std::equal(start.begin(), start.end(), steps.begin())) << "caller 2 went on while caller 1 searched";
 }
 
 int searches(const std::vector<Step>& steps) {
-    return static_cast<int>(std::count_if(steps.begin(), steps.end(), [](const Step& s) { return s.event == Event::Working; }));
+    return static_cast<int>(
+        std::count_if(steps.begin(), steps.end(), [](const Step& s) { return s.event == Event::Working; }));
 }
 
 TEST(LinkLookupThreads, ACallerWaitingOnASearchThatFoundNothingSearchesOnlyAfterTheInterval) {

@@ -48,8 +48,9 @@ public:
     void waitFor(std::initializer_list<Step> any) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] {
-            return std::any_of(any.begin(), any.end(),
-                               [&](const Step& s) { return std::find(steps_.begin(), steps_.end(), s) != steps_.end(); });
+            return std::any_of(any.begin(), any.end(), [&](const Step& s) {
+                return std::find(steps_.begin(), steps_.end(), s) != steps_.end();
+            });
         });
     }
 

@@ -1,0 +1,16 @@
+# Writes the files listed in FILES (separated by |) into OUT as the array NAME
+# of {file name, contents} pairs.
+include("${CMAKE_CURRENT_LIST_DIR}/text_files.cmake")
+string(REPLACE "|" ";" files "${FILES}")
+set(entries "")
+foreach(f IN LISTS files)
+    pw_read_files(text "${f}")
+    string(FIND "${text}" ")file\"" clash)
+    if(NOT clash EQUAL -1)
+        message(FATAL_ERROR "${f} contains the raw-string terminator")
+    endif()
+    get_filename_component(name "${f}" NAME)
+    string(APPEND entries "    {\"${name}\", R\"file(${text})file\"},\n")
+endforeach()
+set(content "// Generated from ${FILES}; do not edit.\n#pragma once\n\nnamespace pw {\nstruct EmbeddedFile {\n    const char* name;\n    const char* text;\n};\n}  // namespace pw\n\ninline constexpr pw::EmbeddedFile ${NAME}[] = {\n${entries}};\n")
+pw_write_if_changed("${OUT}" "${content}")
