@@ -151,7 +151,13 @@ int run(int argc, char** argv) {
     packCmd->add_option("--looks", pack.looks,
                         "a folder of presets to render instead of the built-in looks, or built-in looks by name "
                         "(comma-separated)");
-    packCmd->add_option("--colors", pack.colours, "a brand palette: #RRGGBB colours, comma-separated (1 to 8)");
+    CLI::Option* packColors = packCmd->add_option("--colors", pack.brand.colors,
+                                                  "a brand palette: #RRGGBB colours, comma-separated (1 to 8)");
+    packCmd
+        ->add_option("--palette-from", pack.brand.paletteFrom,
+                     "PICTURE (PNG or JPEG): a brand palette of its colours, as prismwell-render palette --from "
+                     "takes them")
+        ->excludes(packColors);
     packCmd->add_option("--palettes", pack.palettes,
                         "built-in palettes by name, comma-separated (default: each look in its own)");
     packCmd->add_option("--bpm", pack.bpm, "tempo (default 120)");

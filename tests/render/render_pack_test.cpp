@@ -170,6 +170,27 @@ TEST(RenderPack, PalettesPaintEveryLookAndABrandPaletteFillsTheSlots) {
     EXPECT_EQ(preset["effect"]["Style Palette"], "Fire");
 }
 
+TEST(RenderPack, APaletteFromAPictureIsThePaletteCommandsOwn) {
+    ScratchDir dir;
+    const std::string picture = dir / "bands.png";
+    ASSERT_EQ(runRender({"source", "--colors", "#FF3366,#22CCFF,#FFD400", "--set", "Style=Combo Split", "--size",
+                         "160x90", "--out", picture})
+                  .exitCode,
+              0);
+    const pwtest::CommandResult palette = runRender({"palette", "--from", picture, "--json"});
+    ASSERT_EQ(palette.exitCode, 0) << palette.err;
+    const Json colours = Json::parse(palette.out)["colors"];
+    ASSERT_FALSE(colours.empty());
+
+    const std::string pack = dir / "pack";
+    const pwtest::CommandResult run = runRender(packArgs(pack, {"--looks", "solid-pulse", "--palette-from", picture}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Json clips = readJson(pack + "/manifest.json")["clips"];
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]["palette"], "brand");
+    EXPECT_EQ(clips[0]["swatches"], colours);
+}
+
 TEST(RenderPack, ASecondRunKeepsWhatIsCompleteAndRendersWhatChanged) {
     ScratchDir dir;
     const std::string pack = dir / "pack";
@@ -247,6 +268,7 @@ TEST(RenderPack, BadInputIsRefusedInOneLineAndWhatWasCompleteStays) {
         {{"--looks", "solid-pulse,strip-chace"}, pack, "no built-in look and no folder \"strip-chace\""},
         {{"--looks", "solid-pulse", "--palettes", "Fier"}, pack, "no palette \"Fier\". Did you mean \"Fire\""},
         {{"--looks", "solid-pulse", "--colors", "#FF00"}, pack, "\"#FF00\" is not a colour"},
+        {{"--looks", "solid-pulse", "--palette-from", dir / "missing.png"}, pack, "missing.png"},
         {{"--looks", dir / "missing/"}, pack, "no such folder"},
         {{"--looks", dir / "empty"}, pack, "holds no preset"},
         {{"--looks", dir / "bad-json"}, pack, "not valid JSON"},

@@ -1,6 +1,5 @@
 #include "apps/render/pack/palettes.h"
 
-#include <cctype>
 #include <sstream>
 
 #include "apps/common/command_error.h"
@@ -10,7 +9,6 @@ namespace pw::render {
 namespace {
 
 constexpr const char* kCustomPalette = "Custom (own colors)";
-constexpr size_t kMaxColours = 8;
 
 std::vector<std::string> split(const std::string& list) {
     std::vector<std::string> items;
@@ -38,20 +36,6 @@ std::vector<PaletteEntry> namedPalettes(const host::Module& source, const std::s
         out.push_back({labels[*found], labels[*found], {}});
     }
     return out;
-}
-
-std::vector<std::string> parseColourList(const std::string& list) {
-    std::vector<std::string> colours;
-    for (std::string c : split(list)) {
-        const bool hex =
-            c.size() == 7 && c[0] == '#' && c.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        if (!hex) throw usageError("--colors: \"" + c + "\" is not a colour: give #RRGGBB, e.g. #FF8000");
-        for (char& ch : c) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        colours.push_back(c);
-    }
-    if (colours.empty()) throw usageError("--colors: give one to eight colours, e.g. \"#FF8000,#101820\"");
-    if (colours.size() > kMaxColours) throw usageError("--colors: at most 8 colours, one to a colour slot");
-    return colours;
 }
 
 std::vector<std::string> paletteSettings(const PaletteEntry& palette, Plugin plugin, bool sevenColor) {

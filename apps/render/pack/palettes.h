@@ -26,9 +26,6 @@ inline constexpr const char* kBrandPalette = "brand";
 // --set picks a label. Throws a usage CommandError naming close matches.
 std::vector<PaletteEntry> namedPalettes(const host::Module& source, const std::string& list);
 
-// --colors "#RRGGBB,#RRGGBB,...": one to eight colours. Throws a usage CommandError.
-std::vector<std::string> parseColourList(const std::string& list);
-
 // NAME=VALUE settings that paint a look of the plug-in with the palette. A
 // built-in palette goes in by its label, except on 7 Color, which takes its
 // colours from the seven-colour sets or from the colour slots: there, as a

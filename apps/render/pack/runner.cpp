@@ -177,7 +177,7 @@ void runPack(const PackRequest& request) {
     const bool sharded = !request.shard.empty();
     const std::vector<Look> looks = chosenLooks(request.looks);
     std::vector<std::string> brand;
-    if (!request.colours.empty()) brand = parseColourList(request.colours);
+    for (const Rgb8& c : brandColours(request.brand)) brand.push_back(hexText(c));
 
     Session session({Plugin::Source, Plugin::Effect}, request.modulesDir);
     const std::shared_ptr<host::Module>& source = session.module(Plugin::Source);

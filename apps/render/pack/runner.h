@@ -8,11 +8,13 @@
 #include <string>
 #include <utility>
 
+#include "apps/common/brand_palette.h"
+
 namespace pw::render {
 
 struct PackRequest {
     std::string looks;     // --looks: a folder of presets, or built-in names; empty: every built-in look
-    std::string colours;   // --colors: the brand palette
+    BrandChoice brand;     // --colors / --palette-from: the brand palette
     std::string palettes;  // --palettes: built-in palettes by name
     double bpm = 120.0;
     int64_t bars = 4;
