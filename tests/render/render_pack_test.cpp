@@ -289,13 +289,13 @@ TEST(RenderPack, ASignalTakesBackTheClipUnderWayAndKeepsThoseComplete) {
     for (int signal : {SIGINT, SIGTERM}) {
         ScratchDir dir;
         const std::string pack = dir / "pack";
-        ASSERT_EQ(runRender({"pack", "--size", "64x36", "--bars", "32", "--fps", "2", "--looks", "solid-pulse", "--out",
-                             pack})
+        ASSERT_EQ(runRender({"pack", "--size", "64x36", "--bars", "32", "--fps", "24", "--looks", "solid-pulse",
+                             "--out", pack})
                       .exitCode,
                   0);
-        // The next clip is long enough to be caught under way: 32 bars.
+        // The next clip is long enough to be caught under way on a loaded machine: 32 bars, 1536 frames.
         std::vector<std::string> args = {
-            "pack",  "--size", "64x36", "--bars", "32", "--fps", "2", "--looks", "solid-pulse,strip-chase",
+            "pack",  "--size", "64x36", "--bars", "32", "--fps", "24", "--looks", "solid-pulse,strip-chase",
             "--out", pack};
         pwtest::StartedProgram render(PW_RENDER_COMMAND, args);
         const std::string partial = pack + "/clips/strip-chase--own-colors.mov.part";
