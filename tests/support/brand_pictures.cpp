@@ -32,16 +32,6 @@ extern "C" void appendEncoded(void* context, void* data, int size) {
     bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
 
-// The straight colours of an opaque or transparent picture.
-std::vector<uint8_t> straight(const Image& image) {
-    std::vector<uint8_t> out = image.rgba;
-    for (size_t i = 0; i < out.size(); i += 4) {
-        const unsigned a = out[i + 3];
-        for (size_t c = 0; c < 3; ++c) out[i + c] = a == 0 ? 0 : static_cast<uint8_t>((out[i + c] * 255 + a / 2) / a);
-    }
-    return out;
-}
-
 BrandPicture logo(const std::string& name, uint32_t w, uint32_t h, std::array<Rgb8, 3> brand,
                   std::optional<Rgb8> background) {
     return {name,
@@ -72,7 +62,7 @@ Rgb8 between(Rgb8 a, Rgb8 b, double t) {
 
 std::vector<uint8_t> pngBytes(const Image& image) {
     std::vector<uint8_t> out;
-    const std::vector<uint8_t> rgba = straight(image);
+    const std::vector<uint8_t> rgba = pw::render::straightRgba(image);
     stbi_write_png_to_func(appendEncoded, &out, static_cast<int>(image.width), static_cast<int>(image.height), 4,
                            rgba.data(), static_cast<int>(image.width * 4));
     return out;
@@ -80,7 +70,7 @@ std::vector<uint8_t> pngBytes(const Image& image) {
 
 std::vector<uint8_t> jpegBytes(const Image& image, int quality) {
     std::vector<uint8_t> out;
-    const std::vector<uint8_t> rgba = straight(image);
+    const std::vector<uint8_t> rgba = pw::render::straightRgba(image);
     stbi_write_jpg_to_func(appendEncoded, &out, static_cast<int>(image.width), static_cast<int>(image.height), 4,
                            rgba.data(), quality);
     return out;
