@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/repeated_runs.h"
 #include "core/link_table.h"
 #include "core/plugin.h"
 #include "host/render_target.h"
@@ -193,56 +194,12 @@ BENCHMARK_CAPTURE(processFrameCase, effect, effectModulePath(), true)
     ->Name("process frame 16x16, effect")
     ->Unit(benchmark::kMicrosecond);
 
-const char* unitName(benchmark::TimeUnit u) {
-    switch (u) {
-        case benchmark::kNanosecond: return "ns";
-        case benchmark::kMicrosecond: return "us";
-        case benchmark::kMillisecond: return "ms";
-        default: return "s";
-    }
-}
-
-// Shows Google Benchmark's own report and keeps each benchmark's median and
-// standard deviation over the repetitions for the table.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    struct Result {
-        double median = 0.0, stddev = 0.0;
-        std::string unit;
-        bool failed = false;
-    };
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.run_name.function_name;
-            Result& out = results[name];
-            if (r.error_occurred) out.failed = true;
-            if (r.aggregate_name == "median") out.median = r.GetAdjustedRealTime();
-            if (r.aggregate_name == "stddev") out.stddev = r.GetAdjustedRealTime();
-            out.unit = unitName(r.time_unit);
-            if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
-        }
-    }
-    std::map<std::string, Result> results;
-    std::vector<std::string> order;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5";
-    std::string agg = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {reps.data(), agg.data()});
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    TableReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    for (const std::string& name : reporter.order) {
-        const TableReporter::Result& r = reporter.results[name];
+    const RepeatedRuns runs = runRepeated(argc, argv);
+    for (const std::string& name : runs.order) {
+        const RepeatedRun& r = runs.byName.at(name);
         Row row;
         row.measure = "CPU " + name;
         row.median = r.failed ? "failed" : fixed(r.median, r.median < 10.0 ? 2 : 1) + " " + r.unit;

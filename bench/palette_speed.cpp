@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <iostream>
-#include <map>
 
 #include "apps/common/image.h"
 #include "apps/common/palette_extract.h"
 #include "bench/bench_support.h"
+#include "bench/repeated_runs.h"
 #include "tests/support/brand_pictures.h"
 
 namespace {
@@ -58,38 +58,15 @@ BENCHMARK(photoCase)->Name("palette of a 4000x4000 photo with noise")->Unit(benc
 BENCHMARK(logoCase)->Name("palette of a 4000x4000 JPEG logo")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(decodeCase)->Name("decoding that 4000x4000 JPEG")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const std::string name = r.run_name.function_name;
-            if (r.aggregate_name == "median") medians.emplace_back(name, r.GetAdjustedRealTime());
-            if (r.aggregate_name == "stddev") spreads[name] = r.GetAdjustedRealTime();
-        }
-    }
-    std::vector<std::pair<std::string, double>> medians;
-    std::map<std::string, double> spreads;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5";
-    std::string agg = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, {reps.data(), agg.data()});
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    TableReporter reporter;
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    for (const auto& [name, ms] : reporter.medians) {
+    const RepeatedRuns runs = runRepeated(argc, argv);
+    for (const std::string& name : runs.order) {
+        const RepeatedRun& r = runs.byName.at(name);
         const bool decode = name.rfind("decoding", 0) == 0;
-        printRow({"CPU " + name, fixed(ms, 1) + " ms", "sd " + fixed(reporter.spreads[name], 1) + " ms (5 reps)", "-",
-                  decode ? "report" : "< 1000 ms", decode ? "-" : (ms < kTargetMs ? "ok" : "MISSED")});
+        printRow({"CPU " + name, fixed(r.median, 1) + " ms", "sd " + fixed(r.stddev, 1) + " ms (5 reps)", "-",
+                  decode ? "report" : "< 1000 ms", decode ? "-" : (r.median < kTargetMs ? "ok" : "MISSED")});
     }
     return 0;
 }

@@ -28,6 +28,15 @@ std::vector<uint8_t> straightRgba(const Image& image) {
     return straight;
 }
 
+Image fromStraightRgba(uint32_t width, uint32_t height, const uint8_t* rgba) {
+    Image image{width, height, std::vector<uint8_t>(rgba, rgba + size_t{width} * height * 4)};
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        const unsigned a = image.rgba[i + 3];
+        for (size_t c = 0; c < 3; ++c) image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + 127) / 255);
+    }
+    return image;
+}
+
 namespace {
 
 std::vector<uint8_t> flipRows(const std::vector<uint8_t>& rows, uint32_t width, uint32_t height) {

@@ -25,6 +25,8 @@ Image readTarget(const host::RenderTarget& target);
 Image fromBottomUpRows(uint32_t width, uint32_t height, const std::vector<uint8_t>& rows);
 // The pixels with straight alpha, as files with an alpha channel keep them.
 std::vector<uint8_t> straightRgba(const Image& image);
+// An image from straight-alpha pixels (width*height*4 bytes, top row first), as files keep them.
+Image fromStraightRgba(uint32_t width, uint32_t height, const uint8_t* rgba);
 // The rows bottom-up, as an InputTexture takes them.
 std::vector<uint8_t> bottomUpRows(const Image& image);
 

@@ -81,13 +81,7 @@ Image decoded(const std::vector<uint8_t>& file) {
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n, 4), stbi_image_free);
     if (!pixels) throw std::runtime_error("test picture does not decode");
-    Image image{static_cast<uint32_t>(w), static_cast<uint32_t>(h),
-                std::vector<uint8_t>(pixels.get(), pixels.get() + size_t(w) * size_t(h) * 4)};
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        const unsigned a = image.rgba[i + 3];
-        for (size_t c = 0; c < 3; ++c) image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + 127) / 255);
-    }
-    return image;
+    return pw::render::fromStraightRgba(static_cast<uint32_t>(w), static_cast<uint32_t>(h), pixels.get());
 }
 
 BrandPicture jpegLogo(uint32_t w, uint32_t h) {
