@@ -216,7 +216,8 @@ TEST(RenderPack, ASecondRunKeepsWhatIsCompleteAndRendersWhatChanged) {
     prores.insert(prores.end(), {"--codec", "prores"});
     const pwtest::CommandResult other = runRender(packArgs(pack, prores));
     EXPECT_NE(other.out.find("(2 rendered, 0 kept)"), std::string::npos) << other.out;
-    for (const Json& clip : readJson(pack + "/manifest.json")["clips"]) EXPECT_EQ(clip["codec"], "prores");
+    const Json manifest = readJson(pack + "/manifest.json");
+    for (const Json& clip : manifest["clips"]) EXPECT_EQ(clip["codec"], "prores");
 }
 
 TEST(RenderPack, ShardsSplitThePackAndTheIndexJoinsThem) {
