@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the Windows cross build and its Wine test run need on a fresh
-# Debian 12 machine (as root), and unpacks Debian's GLEW source once into
-# build/windows-deps/ (Debian ships no Windows GLEW; the build compiles it).
+# Debian 12 machine (as root), and unpacks Debian's source packages of the
+# libraries the Windows binaries use once into build/windows-deps/: Debian
+# ships none of them built for Windows, so the build compiles them (GLEW for
+# every binary; GLFW, Dear ImGui, stb, nlohmann-json and CLI11 for the tools).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +26,19 @@ if ((${#missing[@]})); then
 fi
 
 deps=build/windows-deps
-if ! compgen -G "$deps/glew-*/src/glew.c" >/dev/null; then
+# <source package> <a file its unpacked tree holds>
+sources=(
+    "glew src/glew.c"
+    "glfw3 CMakeLists.txt"
+    "imgui imgui.cpp"
+    "libstb stb_image.h"
+    "nlohmann-json3 single_include/nlohmann/json.hpp"
+    "cli11 include/CLI/CLI.hpp"
+)
+mkdir -p "$deps"
+for entry in "${sources[@]}"; do
+    package=${entry%% *} file=${entry#* }
+    ! compgen -G "$deps/$package-[0-9]*/$file" >/dev/null || continue
     # apt-get source needs a deb-src entry for the suite the binaries come from.
     if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
         . /etc/os-release
@@ -37,9 +51,8 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
         $sudo apt-get update -qq
     fi
-    rm -rf "$deps"
-    mkdir -p "$deps"
+    rm -rf "$deps/$package"-[0-9]* "$deps/$package"_*
     # As root, apt fetches into a folder its sandbox user cannot write: let it be root.
-    (cd "$deps" && apt-get source -qq -o APT::Sandbox::User="$(id -un)" glew >/dev/null)
-    compgen -G "$deps/glew-*/src/glew.c" >/dev/null || { echo "GLEW source not found in $deps" >&2; exit 1; }
-fi
+    (cd "$deps" && apt-get source -qq -o APT::Sandbox::User="$(id -un)" "$package" >/dev/null)
+    compgen -G "$deps/$package-[0-9]*/$file" >/dev/null || { echo "$package source not found in $deps" >&2; exit 1; }
+done
