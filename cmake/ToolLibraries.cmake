@@ -29,7 +29,7 @@ if(NOT WIN32)
     add_library(pw_imgui INTERFACE)
     target_include_directories(pw_imgui SYSTEM INTERFACE ${IMGUI_INCLUDE_DIRS})
     target_compile_options(pw_imgui INTERFACE ${IMGUI_CFLAGS_OTHER})
-    target_link_libraries(pw_imgui INTERFACE ${PW_IMGUI_STATIC} pw_stb)
+    target_link_libraries(pw_imgui INTERFACE ${PW_IMGUI_STATIC} ${PW_STB_STATIC})
     add_library(pw_glfw INTERFACE)
     target_link_libraries(pw_glfw INTERFACE glfw)
     return()
@@ -75,15 +75,18 @@ add_subdirectory("${PW_GLFW_SOURCE_DIR}" glfw EXCLUDE_FROM_ALL)
 add_library(pw_glfw INTERFACE)
 target_link_libraries(pw_glfw INTERFACE glfw)
 
-# The sources Debian's libimgui holds that the viewer uses: the core and its
-# GLFW and OpenGL 3 back ends, with the stb copies Dear ImGui carries.
+# The sources Debian's libimgui holds that the viewer uses: the core, its
+# std::string helpers and its GLFW and OpenGL 3 back ends, with the stb copies
+# Dear ImGui carries.
 add_library(pw_imgui STATIC
     "${PW_IMGUI_SOURCE_DIR}/imgui.cpp"
     "${PW_IMGUI_SOURCE_DIR}/imgui_demo.cpp"
     "${PW_IMGUI_SOURCE_DIR}/imgui_draw.cpp"
     "${PW_IMGUI_SOURCE_DIR}/imgui_tables.cpp"
     "${PW_IMGUI_SOURCE_DIR}/imgui_widgets.cpp"
+    "${PW_IMGUI_SOURCE_DIR}/misc/cpp/imgui_stdlib.cpp"
     "${PW_IMGUI_SOURCE_DIR}/backends/imgui_impl_glfw.cpp"
     "${PW_IMGUI_SOURCE_DIR}/backends/imgui_impl_opengl3.cpp")
-target_include_directories(pw_imgui SYSTEM PUBLIC "${PW_IMGUI_SOURCE_DIR}")
+# Debian installs misc/cpp's header beside imgui.h.
+target_include_directories(pw_imgui SYSTEM PUBLIC "${PW_IMGUI_SOURCE_DIR}" "${PW_IMGUI_SOURCE_DIR}/misc/cpp")
 target_link_libraries(pw_imgui PUBLIC glfw opengl32)

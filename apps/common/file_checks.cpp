@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +17,27 @@
 
 namespace pw::render {
 
+#ifdef _WIN32
+// Windows opens no folder as a file: ask first what the path is.
+int unreadableReason(const std::string& path) {
+    const std::filesystem::path name = std::filesystem::u8path(path);
+    struct _stat64 info = {};
+    if (_wstat64(name.c_str(), &info) != 0) return errno;
+    if ((info.st_mode & _S_IFDIR) != 0) return EISDIR;
+    const int fd = _wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) return errno;
+    _close(fd);
+    return 0;
+}
+
+int folderRefusal(const std::string& folder) {
+    const std::filesystem::path name = std::filesystem::u8path(folder);
+    struct _stat64 info = {};
+    if (_wstat64(name.c_str(), &info) != 0) return errno;
+    if ((info.st_mode & _S_IFDIR) == 0) return ENOTDIR;
+    return _waccess(name.c_str(), 2) != 0 ? errno : 0;
+}
+#else
 int unreadableReason(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -28,12 +53,23 @@ int folderRefusal(const std::string& folder) {
     if (!S_ISDIR(info.st_mode)) return ENOTDIR;
     return access(folder.c_str(), W_OK | X_OK) != 0 ? errno : 0;
 }
+#endif
 
 std::string writtenPath(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec)) return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : target.string();
+    const std::filesystem::path name = std::filesystem::u8path(path);
+    if (!std::filesystem::is_symlink(name, ec)) return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(name, ec);
+    return ec ? path : target.u8string();
+}
+
+bool endsInSeparator(const std::string& path) {
+    if (path.empty()) return false;
+#ifdef _WIN32
+    return path.back() == '/' || path.back() == '\\';
+#else
+    return path.back() == '/';
+#endif
 }
 
 void checkReadable(const std::string& flag, const std::string& path) {
@@ -42,10 +78,10 @@ void checkReadable(const std::string& flag, const std::string& path) {
 }
 
 void checkWritable(const std::string& flag, const std::string& path) {
-    struct stat info = {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::u8path(path), ec))
         throw usageError(flag + " " + path + ": cannot write it: " + std::strerror(EISDIR));
-    std::string folder = std::filesystem::path(writtenPath(path)).parent_path().string();
+    std::string folder = std::filesystem::u8path(writtenPath(path)).parent_path().u8string();
     if (folder.empty()) folder = ".";
     if (const int reason = folderRefusal(folder))
         throw usageError(flag + " " + path + ": cannot write into " + folder + ": " + std::strerror(reason));

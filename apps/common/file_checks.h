@@ -16,6 +16,9 @@ int folderRefusal(const std::string& folder);
 // Where a write to path lands: a symbolic link's target, so the link stays.
 std::string writtenPath(const std::string& path);
 
+// Whether path ends in a folder separator ("/", on Windows "\\" too), as DIR/ does.
+bool endsInSeparator(const std::string& path);
+
 // Throws a usage CommandError "FLAG PATH: cannot read it: REASON".
 void checkReadable(const std::string& flag, const std::string& path);
 

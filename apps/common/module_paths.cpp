@@ -1,7 +1,13 @@
 #include "apps/common/module_paths.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "apps/common/command_error.h"
@@ -9,20 +15,58 @@
 namespace pw::render {
 namespace {
 
-std::string executableDir() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    const std::string path(buf, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+#ifdef _WIN32
+constexpr const char* kModuleSuffix = ".dll";
+constexpr const char* kSeparator = "\\";
+
+std::string runningProgram() {
+    std::wstring wide(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+        if (n == 0) return "";
+        if (n < wide.size()) {
+            wide.resize(n);
+            break;
+        }
+        wide.resize(wide.size() * 2);
+    }
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
+    return utf8;
 }
 
-const char* fileName(Plugin plugin) {
-    return plugin == Plugin::Source ? "Prismwell_Source.so" : "Prismwell_Effect.so";
+bool readable(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
+}
+#else
+constexpr const char* kModuleSuffix = ".so";
+constexpr const char* kSeparator = "/";
+
+bool readable(const std::string& path) {
+    return access(path.c_str(), R_OK) == 0;
+}
+
+std::string runningProgram() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+}
+#endif
+
+std::string fileName(Plugin plugin) {
+    return std::string(plugin == Plugin::Source ? "Prismwell_Source" : "Prismwell_Effect") + kModuleSuffix;
 }
 
 }  // namespace
+
+std::string executableDir() {
+    const std::string path = runningProgram();
+    const size_t slash = path.find_last_of(kSeparator);
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
 
 const char* pluginName(Plugin plugin) {
     return plugin == Plugin::Source ? "source" : "effect";
@@ -33,17 +77,17 @@ std::string findModule(Plugin plugin, const std::string& modulesDir) {
     std::vector<std::string> candidates;
     if (!modulesDir.empty()) {
         // An explicit folder is the only place: a stale build elsewhere must not stand in for it.
-        candidates.push_back(modulesDir + "/" + file);
+        candidates.push_back(modulesDir + kSeparator + file);
     } else {
         const std::string exe = executableDir();
-        candidates.push_back(exe + "/" + file);
-        candidates.push_back(exe + "/../" + pluginName(plugin) + "/" + file);
+        candidates.push_back(exe + kSeparator + file);
+        candidates.push_back(exe + kSeparator + ".." + kSeparator + pluginName(plugin) + kSeparator + file);
 #ifdef PW_BUILD_DIR
         candidates.push_back(std::string(PW_BUILD_DIR) + "/" + pluginName(plugin) + "/" + file);
 #endif
     }
     for (const std::string& c : candidates) {
-        if (access(c.c_str(), R_OK) == 0) return c;
+        if (readable(c)) return c;
     }
     std::string message = file + " not found; looked for:";
     for (const std::string& c : candidates) message += "\n  " + c;

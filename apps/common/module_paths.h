@@ -10,6 +10,9 @@ enum class Plugin { Source, Effect };
 
 const char* pluginName(Plugin plugin);  // "source" / "effect"
 
+// The folder of the running program, without a trailing separator.
+std::string executableDir();
+
 // The module's path; throws a CommandError naming every place looked at.
 std::string findModule(Plugin plugin, const std::string& modulesDir);
 

@@ -1,11 +1,18 @@
 #include "apps/common/text_file.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "apps/common/command_error.h"
 #include "apps/common/file_checks.h"
@@ -13,10 +20,28 @@
 namespace pw::render {
 namespace {
 
+#ifdef _WIN32
+// Binary: the CRT's text mode would turn every "\n" into "\r\n".
+int createPartial(const std::string& path) {
+    return _wopen(std::filesystem::u8path(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+}
+int writeSome(int fd, const char* p, size_t size) {
+    return _write(fd, p, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
+}
+#else
+int createPartial(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+ssize_t writeSome(int fd, const char* p, size_t size) {
+    return ::write(fd, p, size);
+}
+#endif
+
 // errno of the first step that failed, or 0.
 int writeAll(int fd, const char* p, size_t left) {
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const auto n = writeSome(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) return ENOSPC;
@@ -31,14 +56,17 @@ int writeAll(int fd, const char* p, size_t left) {
 void writeFile(const std::string& path, const void* data, size_t size) {
     const std::string target = writtenPath(path);
     const std::string partial = target + ".part";
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = createPartial(partial);
     if (fd < 0) throw failure("cannot write " + path + ": " + std::strerror(errno));
     int reason = writeAll(fd, static_cast<const char*>(data), size);
     if (::close(fd) != 0 && reason == 0) reason = errno;
-    if (reason == 0 && std::rename(partial.c_str(), target.c_str()) != 0) reason = errno;
-    if (reason != 0) {
-        ::unlink(partial.c_str());
-        throw failure("cannot write " + path + ": " + std::strerror(reason));
+    std::error_code ec;
+    // Replaces an older file on Windows too, where std::rename refuses to.
+    if (reason == 0) std::filesystem::rename(std::filesystem::u8path(partial), std::filesystem::u8path(target), ec);
+    if (reason != 0 || ec) {
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::u8path(partial), ignored);
+        throw failure("cannot write " + path + ": " + (reason != 0 ? std::strerror(reason) : ec.message()));
     }
 }
 

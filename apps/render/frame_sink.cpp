@@ -199,7 +199,7 @@ ClipFormat movFormat(const std::string& codec) {
 
 OutputKind outputKind(const std::string& out) {
     if (out.empty()) throw usageError("--out is empty");
-    if (out.back() == '/' || fs::is_directory(out)) return OutputKind::Sequence;
+    if (endsInSeparator(out) || fs::is_directory(out)) return OutputKind::Sequence;
     if (endsWith(out, ".png")) return OutputKind::Still;
     if (endsWith(out, ".mp4")) return OutputKind::Mp4;
     if (endsWith(out, ".gif")) return OutputKind::Gif;
@@ -239,7 +239,8 @@ void checkOutput(const std::string& out, const std::string& codec, uint32_t widt
     if (kind == OutputKind::Sequence && !overwrite) {
         std::error_code ec;
         std::vector<std::string> held;
-        for (const fs::directory_entry& e : fs::directory_iterator(out, ec)) held.push_back(e.path().filename());
+        for (const fs::directory_entry& e : fs::directory_iterator(out, ec))
+            held.push_back(e.path().filename().string());
         if (!held.empty()) {
             throw usageError("--out " + out + " already holds files (" + *std::min_element(held.begin(), held.end()) +
                              (held.size() > 1 ? " and " + std::to_string(held.size() - 1) + " more" : "") +
@@ -269,7 +270,7 @@ std::unique_ptr<FrameSink> openSink(const std::string& out, const std::string& c
         case OutputKind::Still: return std::make_unique<StillSink>(out);
         case OutputKind::Sequence: {
             std::string dir = out;
-            while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+            while (dir.size() > 1 && endsInSeparator(dir)) dir.pop_back();
             return std::make_unique<SequenceSink>(dir, frameCount);
         }
         case OutputKind::Mp4:

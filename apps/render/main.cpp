@@ -227,10 +227,12 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
     // A clip's ffmpeg may exit early; its pipe then reports EPIPE instead of killing us.
     std::signal(SIGPIPE, SIG_IGN);
     // A file-size limit then fails the write with EFBIG, which is reported.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         return run(argc, argv);
     } catch (const CommandError& e) {

@@ -1,6 +1,10 @@
 #include "apps/render/progress.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +12,14 @@
 
 namespace pw::render {
 namespace {
+
+bool stderrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
 
 constexpr double kTerminalInterval = 0.25;  // s between redraws: a terminal is slower than llvmpipe at small sizes
 constexpr double kLogInterval = 5.0;        // s between plain lines, enough to show it is alive
@@ -32,7 +44,7 @@ Progress::Progress(int64_t total, const char* unit, const char* done)
     : total_(std::max<int64_t>(total, 1)),
       unit_(unit),
       done_(done),
-      terminal_(isatty(STDERR_FILENO) != 0),
+      terminal_(stderrIsTerminal()),
       shown_(total > 1),
       uncaught_(std::uncaught_exceptions()) {
     if (shown_ && terminal_) draw();

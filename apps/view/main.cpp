@@ -104,8 +104,10 @@ std::string oneLine(std::string text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
     // A file-size limit then fails the write with EFBIG, which is reported.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         return run(argc, argv);
     } catch (const pw::render::CommandError& e) {

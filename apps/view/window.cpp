@@ -34,7 +34,11 @@ std::unique_ptr<Window> Window::open(const ChooseSize& chooseSize, const std::st
     glfwSetErrorCallback(onGlfwError);
     if (glfwInit() != GLFW_TRUE) fail(nullptr, "no display to open a window on (" + lastGlfwError + ")");
 
+#ifdef _WIN32
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+#else
     glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+#endif
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);

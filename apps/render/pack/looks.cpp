@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "apps/common/command_error.h"
+#include "apps/common/file_checks.h"
 #include "apps/common/names.h"
 #include "pack_looks.h"
 
@@ -68,7 +69,7 @@ std::vector<Look> builtInLooks() {
 std::vector<Look> chosenLooks(const std::string& option) {
     std::error_code ec;
     if (option.empty()) return builtInLooks();
-    if (option.back() == '/' || fs::is_directory(option, ec)) return looksInFolder(option);
+    if (endsInSeparator(option) || fs::is_directory(option, ec)) return looksInFolder(option);
     const std::vector<Look> builtIn = builtInLooks();
     std::vector<std::string> names;
     for (const Look& look : builtIn) names.push_back(look.name);
