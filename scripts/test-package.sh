@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the release archives (scripts/package.sh) and tests them as a user
 # meets them: SHA256SUMS verifies, each archive holds exactly the expected
-# files (the Linux one with its documents and presets, INSTALL.txt naming the
-# libraries the programs need), and the modules, unpacked into an empty folder, load and render from
-# there: on Linux through the unpacked prismwell-render, on Windows through the
-# Windows deliverables tests under Wine, copied beside the unpacked DLLs.
+# files (the modules, both programs, their documents and presets; the Linux
+# INSTALL.txt naming the libraries the programs need), and the modules and
+# programs, unpacked into an empty folder, load and render from there: on
+# Linux through the unpacked prismwell-render and prismwell-view, on Windows
+# through the Windows tests under Wine, copied beside the unpacked files, with
+# the unpacked Linux program's pictures as the reference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,22 +34,21 @@ expect_files() {
     diff -u <(printf '%s\n' "$release_dir/" "${@/#/$release_dir/}" | sort) <(sort <<<"$listing") ||
         fail "unexpected archive contents (- expected, + found)"
 }
-# The Linux archive's documents, as in the source tree.
-linux_docs=(README.md docs/parameters.md docs/viewer-demo.script)
+# The archives' documents, as in the source tree.
+docs=(README.md docs/parameters.md docs/viewer-demo.script)
 presets=(docs/presets/*.json)
 [[ ${#presets[@]} -ge 3 ]] || fail "expected at least three presets in docs/presets/"
 expect_files "$(tar tzf "$linux_archive")" INSTALL.txt Prismwell_Source.so Prismwell_Effect.so prismwell-render \
-    prismwell-view docs/ docs/presets/ "${linux_docs[@]}" "${presets[@]}"
-expect_files "$(unzip -Z1 "$windows_archive")" INSTALL.txt Prismwell_Source.dll Prismwell_Effect.dll
-cmp -s packaging/INSTALL.txt <(unzip -p "$windows_archive" "$release_dir/INSTALL.txt") ||
-    fail "the Windows archive's INSTALL.txt is not packaging/INSTALL.txt"
+    prismwell-view docs/ docs/presets/ "${docs[@]}" "${presets[@]}"
+expect_files "$(unzip -Z1 "$windows_archive")" INSTALL.txt Prismwell_Source.dll Prismwell_Effect.dll \
+    prismwell-render.exe prismwell-view.exe docs/ docs/presets/ "${docs[@]}" "${presets[@]}"
 
 echo "== linux archive" >&2
 mkdir "$tmp/linux" "$tmp/out"
 tar xzf "$linux_archive" -C "$tmp/linux"
 linux="$tmp/linux/$release_dir"
 cmp -s packaging/INSTALL.txt "$linux/INSTALL.txt" || fail "the Linux archive's INSTALL.txt is not packaging/INSTALL.txt"
-for f in "${linux_docs[@]}" "${presets[@]}"; do
+for f in "${docs[@]}" "${presets[@]}"; do
     cmp -s "$f" "$linux/$f" || fail "the Linux archive's $f is not the source tree's"
 done
 
@@ -115,17 +116,34 @@ echo "== windows archive" >&2
 mkdir "$tmp/windows"
 unzip -q "$windows_archive" -d "$tmp/windows"
 windows="$tmp/windows/$release_dir"
-for check in "Prismwell_Source:PW_GetLinkTable,SetLogCallback,plugMain" "Prismwell_Effect:SetLogCallback,plugMain"; do
-    cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DDLL="$windows/${check%%:*}.dll" -DEXPORTS="${check#*:}" \
+for f in INSTALL.txt "${docs[@]}" "${presets[@]}"; do
+    [[ $f == INSTALL.txt ]] && source_file=packaging/INSTALL.txt || source_file=$f
+    cmp -s "$source_file" "$windows/$f" || fail "the Windows archive's $f is not the source tree's"
+done
+grep -q 'ffmpeg.exe' "$windows/INSTALL.txt" || fail "INSTALL.txt does not say where clips find ffmpeg.exe"
+# Each binary exports what it should and imports only system DLLs.
+for check in "Prismwell_Source.dll:PW_GetLinkTable,SetLogCallback,plugMain:" "Prismwell_Effect.dll:SetLogCallback,plugMain:" \
+    "prismwell-render.exe::" "prismwell-view.exe::shell32.dll"; do
+    IFS=: read -r file exports also <<<"$check"
+    cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DDLL="$windows/$file" -DEXPORTS="$exports" -DALSO_IMPORTS="$also" \
         -P tests/windows/check_dll.cmake
 done
+for f in prismwell-render.exe prismwell-view.exe; do
+    ! grep -qF "$PWD/build" "$windows/$f" || fail "$f holds a path into the build tree"
+done
 
-# The Windows tests load the modules by file name from their own folder, as a
-# host loads its plug-ins: copied beside the unpacked DLLs, they load those.
+# The Windows tests load the modules and run the programs from their own
+# folder, as a host loads its plug-ins and a user runs the programs: copied
+# beside the unpacked files, they use those. The programs' pictures are held
+# against the unpacked Linux program's.
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target pw_windows_test pw_windows_link_test
-cp build/windows/bin/pw_windows_test.exe build/windows/bin/pw_windows_link_test.exe "$windows/"
+cmake --build --preset windows --target pw_windows_test pw_windows_link_test pw_windows_tools_test
+cp build/windows/bin/pw_windows_test.exe build/windows/bin/pw_windows_link_test.exe \
+    build/windows/bin/pw_windows_tools_test.exe "$windows/"
+tests/windows/linux_references.sh "$render" "$tmp/linux-references"
 source scripts/wine-env.sh
 on_display wine "$windows/pw_windows_test.exe" --gtest_filter='WindowsDeliverables.*' --gtest_brief=1
 on_display wine "$windows/pw_windows_link_test.exe" --gtest_brief=1
+PW_LINUX_REFERENCES=$(winepath -w "$tmp/linux-references") PW_DOCS=$(winepath -w "$windows/docs") \
+    on_display wine "$windows/pw_windows_tools_test.exe" --gtest_brief=1
 echo "Release archives pass." >&2

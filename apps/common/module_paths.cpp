@@ -56,10 +56,6 @@ std::string runningProgram() {
 }
 #endif
 
-std::string fileName(Plugin plugin) {
-    return std::string(plugin == Plugin::Source ? "Prismwell_Source" : "Prismwell_Effect") + kModuleSuffix;
-}
-
 }  // namespace
 
 std::string executableDir() {
@@ -68,12 +64,16 @@ std::string executableDir() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+std::string moduleFileName(Plugin plugin) {
+    return std::string(plugin == Plugin::Source ? "Prismwell_Source" : "Prismwell_Effect") + kModuleSuffix;
+}
+
 const char* pluginName(Plugin plugin) {
     return plugin == Plugin::Source ? "source" : "effect";
 }
 
 std::string findModule(Plugin plugin, const std::string& modulesDir) {
-    const std::string file = fileName(plugin);
+    const std::string file = moduleFileName(plugin);
     std::vector<std::string> candidates;
     if (!modulesDir.empty()) {
         // An explicit folder is the only place: a stale build elsewhere must not stand in for it.

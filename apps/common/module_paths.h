@@ -10,6 +10,9 @@ enum class Plugin { Source, Effect };
 
 const char* pluginName(Plugin plugin);  // "source" / "effect"
 
+// "Prismwell_Source.so" / "Prismwell_Effect.so" (".dll" on Windows).
+std::string moduleFileName(Plugin plugin);
+
 // The folder of the running program, without a trailing separator.
 std::string executableDir();
 

@@ -105,7 +105,8 @@ int run(int argc, char** argv) {
     app.set_version_flag("--version", versionText("prismwell-render"));
     app.footer(std::string("\n") + kValueRuleHelp + kRenderExamples);
     std::string modulesDir;
-    app.add_option("--modules", modulesDir, "folder holding Prismwell_Source.so and Prismwell_Effect.so");
+    app.add_option("--modules", modulesDir,
+                   "folder holding " + moduleFileName(Plugin::Source) + " and " + moduleFileName(Plugin::Effect));
     app.fallthrough();
 
     RenderOptions source, effect;

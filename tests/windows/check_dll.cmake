@@ -1,8 +1,11 @@
-# cmake -DOBJDUMP=<objdump> -DDLL=<file> -DEXPORTS=<name,name,...> -P check_dll.cmake
-# Fails unless the DLL is x64, exports exactly EXPORTS by name, and imports
-# nothing but DLLs every Windows system has (no compiler runtime beside it).
+# cmake -DOBJDUMP=<objdump> -DDLL=<file> -DEXPORTS=<name,name,...> [-DALSO_IMPORTS=<dll,...>] -P check_dll.cmake
+# Fails unless the DLL (or program) is x64, exports exactly EXPORTS by name
+# (none when it is empty), and imports nothing but DLLs every Windows system
+# has (no compiler runtime beside it): the usual five and ALSO_IMPORTS.
 cmake_minimum_required(VERSION 3.25)
 set(system_dlls kernel32.dll user32.dll gdi32.dll opengl32.dll msvcrt.dll)
+string(REPLACE "," ";" also "${ALSO_IMPORTS}")
+list(APPEND system_dlls ${also})
 
 execute_process(COMMAND "${OBJDUMP}" -p "${DLL}" OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
