@@ -11,17 +11,25 @@ namespace pwtest {
 
 struct CommandResult {
     int exitCode = -1;
-    std::string out;      // standard output
-    std::string err;      // standard error
-    bool killed = false;  // ended by a signal it did not handle (exitCode is then 128 + the signal)
+    std::string out;  // standard output
+    std::string err;  // standard error
+    // Ended by a signal it did not handle (exitCode is then 128 + the signal),
+    // on Windows by a console event's default handling.
+    bool killed = false;
 };
 
 // Runs program with args; extraEnv entries ("NAME=value") replace or add to the
-// environment, and a bare "NAME" removes that variable.
+// environment, and a bare "NAME" removes that variable. On Windows a program
+// without a folder is found as CreateProcess finds it: first in the folder of
+// the test program, which is where the build puts the programs.
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnv = {});
 // Runs the built prismwell-render.
 CommandResult runRender(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
+// The environment ("NAME=value" entries) with extraEnv applied as runProgram
+// applies it; names match ignoring case on Windows, as there.
+std::vector<std::string> editedEnvironment(const std::vector<std::string>& environment,
+                                           const std::vector<std::string>& extraEnv);
 
 // A fresh empty folder, removed by the destructor.
 class ScratchDir {
@@ -39,7 +47,8 @@ private:
 };
 
 // A program started and left running, its output captured: a test signals
-// it while it works, then waits for it (the destructor waits too).
+// it while it works, then waits for it (the destructor waits too). On Windows
+// it runs in a console of its own without a window, stdin from NUL.
 class StartedProgram {
 public:
     StartedProgram(const std::string& program, const std::vector<std::string>& args,
@@ -47,13 +56,25 @@ public:
     ~StartedProgram();
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
-    void signal(int number);
+    // kill() on POSIX; on Windows SIGINT is a Ctrl-C and SIGBREAK a Ctrl-Break
+    // in the program's console. False when it could not be sent.
+    bool signal(int number);
+#ifdef _WIN32
+    bool running() const;
+#endif
     CommandResult wait();
 
 private:
     ScratchDir capture_;
+#ifdef _WIN32
+    void* process_ = nullptr;
+    unsigned long id_ = 0;
+#else
     int pid_ = -1;
+#endif
 };
+
+#ifndef _WIN32
 
 // While alive, programs started get a file-size limit (RLIMIT_FSIZE): a write
 // beyond it fails as on a full disk. The test's own limit comes back after.
@@ -67,10 +88,11 @@ public:
 private:
     uint64_t saved_;
 };
+#endif
 
 // A file's bytes; empty when it cannot be read.
 std::string readText(const std::string& path);
-// Everything under root, folders ending in "/", sorted.
+// Everything under root with "/" between names, folders ending in "/", sorted.
 std::vector<std::string> filesUnder(const std::filesystem::path& root);
 
 // A PNG read back as 8-bit RGBA, rows top-down, straight alpha.
