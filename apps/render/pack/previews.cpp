@@ -10,14 +10,7 @@
 namespace pw::render {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kPreviewScale = "scale=w='2*trunc(min(480,iw)/2)':h=-2";
-
-// The program's paths are UTF-8, which a plain string is not taken as on Windows.
-fs::path pathOf(const std::string& utf8) {
-    return fs::u8path(utf8);
-}
 
 }  // namespace
 
@@ -43,16 +36,16 @@ PreviewJob::~PreviewJob() {
     ffmpeg_->wait();
     if (done_) return;
     std::error_code ec;
-    fs::remove(pathOf(thumbnail_ + ".part"), ec);
-    fs::remove(pathOf(preview_ + ".part"), ec);
+    std::filesystem::remove(thumbnail_ + ".part", ec);
+    std::filesystem::remove(preview_ + ".part", ec);
 }
 
 void PreviewJob::finish() {
     if (ffmpeg_->wait() != 0)
         throw failure("ffmpeg could not make the preview " + preview_ + " (its message is above)");
     std::error_code ec;
-    fs::rename(pathOf(thumbnail_ + ".part"), pathOf(thumbnail_), ec);
-    if (!ec) fs::rename(pathOf(preview_ + ".part"), pathOf(preview_), ec);
+    std::filesystem::rename(thumbnail_ + ".part", thumbnail_, ec);
+    if (!ec) std::filesystem::rename(preview_ + ".part", preview_, ec);
     if (ec) throw failure("cannot write " + preview_ + ": " + ec.message());
     done_ = true;
 }
