@@ -39,7 +39,8 @@ public:
     // Writes all the bytes to its input; false once it stopped reading.
     bool write(const uint8_t* data, size_t size);
     // Closes its input and waits for it to end; again, gives the same. Its
-    // exit code: nonzero when it failed, -1 when a signal ended it.
+    // exit code: nonzero when it failed (-1 when a signal ended it; on Windows
+    // a crash's status, such as 0xC0000005).
     int wait();
     // The start of what it wrote to stderr (up to 4 KiB), once wait() returned.
     std::string messages() const;

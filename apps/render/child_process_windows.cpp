@@ -182,7 +182,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, Input input, Ou
     info.StartupInfo.hStdInput = childInput.get();
     info.StartupInfo.hStdOutput = childOutput.get();
     info.StartupInfo.hStdError = childMessages.get();
-    // These and nothing else: another child's pipe left open in this one would never end.
+    // These and nothing else: another child's pipe held open in this one would never end for it.
     std::vector<HANDLE> passed;
     for (const Handle* h : {&childInput, &childOutput, &childMessages}) {
         if (*h) passed.push_back(h->get());
