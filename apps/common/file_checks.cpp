@@ -20,22 +20,20 @@ namespace pw::render {
 #ifdef _WIN32
 // Windows opens no folder as a file: ask first what the path is.
 int unreadableReason(const std::string& path) {
-    const std::filesystem::path name = std::filesystem::u8path(path);
     struct _stat64 info = {};
-    if (_wstat64(name.c_str(), &info) != 0) return errno;
+    if (_stat64(path.c_str(), &info) != 0) return errno;
     if ((info.st_mode & _S_IFDIR) != 0) return EISDIR;
-    const int fd = _wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return errno;
     _close(fd);
     return 0;
 }
 
 int folderRefusal(const std::string& folder) {
-    const std::filesystem::path name = std::filesystem::u8path(folder);
     struct _stat64 info = {};
-    if (_wstat64(name.c_str(), &info) != 0) return errno;
+    if (_stat64(folder.c_str(), &info) != 0) return errno;
     if ((info.st_mode & _S_IFDIR) == 0) return ENOTDIR;
-    return _waccess(name.c_str(), 2) != 0 ? errno : 0;
+    return _access(folder.c_str(), 2) != 0 ? errno : 0;
 }
 #else
 int unreadableReason(const std::string& path) {
@@ -57,10 +55,9 @@ int folderRefusal(const std::string& folder) {
 
 std::string writtenPath(const std::string& path) {
     std::error_code ec;
-    const std::filesystem::path name = std::filesystem::u8path(path);
-    if (!std::filesystem::is_symlink(name, ec)) return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(name, ec);
-    return ec ? path : target.u8string();
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target.string();
 }
 
 bool endsInSeparator(const std::string& path) {
@@ -79,9 +76,9 @@ void checkReadable(const std::string& flag, const std::string& path) {
 
 void checkWritable(const std::string& flag, const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::u8path(path), ec))
+    if (std::filesystem::is_directory(path, ec))
         throw usageError(flag + " " + path + ": cannot write it: " + std::strerror(EISDIR));
-    std::string folder = std::filesystem::u8path(writtenPath(path)).parent_path().u8string();
+    std::string folder = std::filesystem::path(writtenPath(path)).parent_path().string();
     if (folder.empty()) folder = ".";
     if (const int reason = folderRefusal(folder))
         throw usageError(flag + " " + path + ": cannot write into " + folder + ": " + std::strerror(reason));

@@ -19,27 +19,20 @@ namespace {
 constexpr const char* kModuleSuffix = ".dll";
 constexpr const char* kSeparator = "\\";
 
+// In the process's code page, as the command line and every other path it is given.
 std::string runningProgram() {
-    std::wstring wide(MAX_PATH, L'\0');
+    std::string path(MAX_PATH, '\0');
     for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+        const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n == 0) return "";
-        if (n < wide.size()) {
-            wide.resize(n);
-            break;
-        }
-        wide.resize(wide.size() * 2);
+        if (n < path.size()) return path.substr(0, n);
+        path.resize(path.size() * 2);
     }
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
-    return utf8;
 }
 
 bool readable(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::u8path(path), ec);
+    return std::filesystem::is_regular_file(path, ec);
 }
 #else
 constexpr const char* kModuleSuffix = ".so";

@@ -23,8 +23,7 @@ namespace {
 #ifdef _WIN32
 // Binary: the CRT's text mode would turn every "\n" into "\r\n".
 int createPartial(const std::string& path) {
-    return _wopen(std::filesystem::u8path(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 int writeSome(int fd, const char* p, size_t size) {
     return _write(fd, p, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
@@ -62,10 +61,10 @@ void writeFile(const std::string& path, const void* data, size_t size) {
     if (::close(fd) != 0 && reason == 0) reason = errno;
     std::error_code ec;
     // Replaces an older file on Windows too, where std::rename refuses to.
-    if (reason == 0) std::filesystem::rename(std::filesystem::u8path(partial), std::filesystem::u8path(target), ec);
+    if (reason == 0) std::filesystem::rename(partial, target, ec);
     if (reason != 0 || ec) {
         std::error_code ignored;
-        std::filesystem::remove(std::filesystem::u8path(partial), ignored);
+        std::filesystem::remove(partial, ignored);
         throw failure("cannot write " + path + ": " + (reason != 0 ? std::strerror(reason) : ec.message()));
     }
 }

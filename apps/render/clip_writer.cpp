@@ -1,39 +1,29 @@
 #include "apps/render/clip_writer.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "apps/common/command_error.h"
-
-extern char** environ;
+#include "apps/common/module_paths.h"
 
 namespace pw::render {
 
 std::string ClipWriter::findFfmpeg() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string dir = dirs.substr(start, end - start);
-        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/ffmpeg";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
+#ifdef _WIN32
+    const std::string beside = executableDir();
+    if (const std::optional<std::string> found = findProgram("ffmpeg.exe", {beside})) return *found;
+    throw usageError(
+        "writing .mp4, .gif and .mov clips needs ffmpeg.exe, which is neither beside prismwell-render.exe (" + beside +
+        "\\) nor on PATH: put ffmpeg.exe beside prismwell-render.exe or in a folder on PATH; or write "
+        "numbered PNGs with --out DIR\\");
+#else
+    if (const std::optional<std::string> found = findProgram("ffmpeg", {})) return *found;
     throw failure(
         "writing .mp4, .gif and .mov clips needs ffmpeg, which is not on PATH (apt-get install ffmpeg); "
         "or write numbered PNGs with --out DIR/");
+#endif
 }
 
 bool keepsAlpha(ClipFormat format) {
@@ -92,82 +82,40 @@ ClipWriter::ClipWriter(const std::string& ffmpeg, const std::string& path, ClipF
     // "file:" keeps a name that starts with "-" or looks like a protocol a plain file.
     args.push_back("file:" + path);
 
-    // In memory, so a full disk cannot take ffmpeg's reason with it.
-    messages_ = memfd_create("ffmpeg-messages", MFD_CLOEXEC);
-    if (messages_ < 0) throw failure(std::string("cannot keep ffmpeg's messages: ") + std::strerror(errno));
-    int fds[2];
-    if (pipe(fds) != 0) throw failure(std::string("cannot create a pipe for ffmpeg: ") + std::strerror(errno));
-    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_adddup2(&actions, messages_, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
-    if (spawned != 0) {
-        close(fds[1]);
-        pid_ = -1;
-        throw failure("cannot start " + ffmpeg + ": " + std::strerror(spawned));
+    try {
+        ffmpeg_.emplace(args, ChildProcess::Input::Pipe, ChildProcess::Output::Inherited, ChildProcess::Messages::Kept);
+    } catch (const ChildProcess::StartError& e) {
+        throw failure("cannot start " + ffmpeg + ": " + e.what());
     }
-    pipe_ = fds[1];
-}
-
-ClipWriter::~ClipWriter() {
-    if (pid_ > 0) closeAndWait();
-    if (messages_ >= 0) close(messages_);
 }
 
 void ClipWriter::write(const Image& frame) {
     std::vector<uint8_t> straight;
     if (straight_) straight = straightRgba(frame);
     const std::vector<uint8_t>& bytes = straight_ ? straight : frame.rgba;
-    const uint8_t* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(pipe_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            closeAndWait();
-            throw failure(reason("ffmpeg stopped taking frames"));
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+    if (!ffmpeg_->write(bytes.data(), bytes.size())) {
+        ffmpeg_->wait();
+        throw failure(reason("ffmpeg stopped taking frames"));
     }
 }
 
 void ClipWriter::finish() {
-    const int status = closeAndWait();
+    const int exitCode = ffmpeg_->wait();
     const std::string failed = reason("");
     if (!failed.empty()) throw failure(failed);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw failure("ffmpeg failed");
+    if (exitCode != 0) throw failure("ffmpeg failed");
 }
 
 std::string ClipWriter::reason(const std::string& otherwise) const {
-    std::string text(4096, '\0');
-    const ssize_t n = pread(messages_, text.data(), text.size(), 0);
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    std::string text = ffmpeg_->messages();
     text = text.substr(0, text.find('\n'));
+    if (!text.empty() && text.back() == '\r') text.pop_back();  // Windows' text-mode stderr
     if (text.empty()) return otherwise;
     if (text[0] == '[') {
         const size_t tag = text.find("] ");
         if (tag != std::string::npos) text.erase(0, tag + 2);
     }
     return "ffmpeg: " + text;
-}
-
-int ClipWriter::closeAndWait() {
-    close(pipe_);
-    pipe_ = -1;
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return status;
 }
 
 }  // namespace pw::render

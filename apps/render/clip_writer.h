@@ -5,11 +5,11 @@
 // so, as HD players decode them; HAP is RGB.
 #pragma once
 
-#include <sys/types.h>
-
+#include <optional>
 #include <string>
 
 #include "apps/common/image.h"
+#include "apps/render/child_process.h"
 
 namespace pw::render {
 
@@ -26,15 +26,14 @@ int gifDelay(double fps);
 class ClipWriter {
 public:
     // ffmpeg's path from PATH; throws a failure CommandError when it is missing.
+    // On Windows ffmpeg.exe beside the program or on PATH; missing, a usage
+    // CommandError saying where to put it.
     static std::string findFfmpeg();
 
-    // Starts ffmpeg writing path in format.
+    // Starts ffmpeg writing path in format. Destroyed unfinished, the clip is
+    // abandoned: the pipe is closed and ffmpeg waited for.
     ClipWriter(const std::string& ffmpeg, const std::string& path, ClipFormat format, uint32_t width, uint32_t height,
                double fps);
-    // Abandons an unfinished clip: closes the pipe and waits for ffmpeg.
-    ~ClipWriter();
-    ClipWriter(const ClipWriter&) = delete;
-    ClipWriter& operator=(const ClipWriter&) = delete;
 
     // Throws a failure CommandError with ffmpeg's reason when it stopped reading.
     void write(const Image& frame);
@@ -44,13 +43,10 @@ public:
     void finish();
 
 private:
-    int closeAndWait();
     // "ffmpeg: " and its first message, without its "[muxer @ 0x...] " tag;
     // otherwise when it said nothing.
     std::string reason(const std::string& otherwise) const;
-    pid_t pid_ = -1;
-    int pipe_ = -1;
-    int messages_ = -1;  // ffmpeg's stderr, kept in memory
+    std::optional<ChildProcess> ffmpeg_;
     bool straight_ = false;
 };
 

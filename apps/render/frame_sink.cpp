@@ -262,6 +262,7 @@ void checkOutput(const std::string& out, const std::string& codec, uint32_t widt
         if (format == ClipFormat::Hap || format == ClipFormat::HapAlpha || format == ClipFormat::HapQ)
             refuseSize("HAP", 4, ", or --codec prores");
     }
+    if (kind == OutputKind::Mp4 || kind == OutputKind::Gif || kind == OutputKind::Mov) ClipWriter::findFfmpeg();
 }
 
 std::unique_ptr<FrameSink> openSink(const std::string& out, const std::string& codec, uint32_t width, uint32_t height,

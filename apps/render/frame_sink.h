@@ -38,7 +38,8 @@ public:
 // Everything about the output that can be checked before rendering: one
 // frame for a still, a folder that is there and writable (a sequence's own
 // folder may be made), a sequence's folder empty unless overwrite, a size the
-// clip's codec takes. Throws a usage CommandError.
+// clip's codec takes, ffmpeg for a clip. Throws a usage CommandError, or
+// findFfmpeg()'s.
 void checkOutput(const std::string& out, const std::string& codec, uint32_t width, uint32_t height, int64_t frameCount,
                  bool overwrite);
 

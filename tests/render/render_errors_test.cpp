@@ -86,12 +86,23 @@ TEST(RenderErrors, BadRequestsExplainThemselvesAndWriteNothing) {
 }
 
 TEST(RenderErrors, ClipsWithoutFfmpegFailClearly) {
-    ScratchDir dir;
-    const pwtest::CommandResult run =
-        runRender({"source", "--frames", "2", "--out", dir / "clip.mp4"}, {"PATH=" + (dir / "no-programs-here")});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("needs ffmpeg"), std::string::npos) << run.err;
-    EXPECT_TRUE(dir.empty());
+    // With --loop, before the loop check renders a frame, or a pack makes a folder.
+    const std::vector<std::vector<std::string>> requests = {
+        {"source", "--frames", "2", "--out", "clip.mp4"},
+        {"source", "--bars", "1", "--loop", "--out", "loop.mov"},
+        {"pack", "--looks", "solid-pulse", "--palettes", "fire", "--size", "64x36", "--out", "pack/"},
+    };
+    for (const std::vector<std::string>& request : requests) {
+        SCOPED_TRACE(request.back());
+        ScratchDir dir;
+        std::vector<std::string> args = request;
+        args.back() = dir / args.back();
+        const pwtest::CommandResult run = runRender(args, {"PATH=" + (dir / "no-programs-here")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("needs ffmpeg"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("checking"), std::string::npos) << run.err;
+        EXPECT_TRUE(dir.empty());
+    }
 }
 
 TEST(RenderErrors, AMissingModuleNamesWhereItLooked) {

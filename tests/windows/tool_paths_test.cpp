@@ -80,9 +80,9 @@ TEST(ToolPaths, ProgramsCopiedTogetherAnywhereFindTheModulesBesideThem) {
     const pwtest::CommandResult alone = runProgram((folder / "prismwell-render.exe").string(),
                                                    {"effect", "--size", "32x18", "--out", scratch / "alone.png"});
     EXPECT_EQ(alone.exitCode, 1);
-    EXPECT_NE(alone.err.find("Prismwell_Effect.dll not found; looked for:\n  " + folder.string() +
-                             "\\Prismwell_Effect.dll"),
-              std::string::npos)
+    EXPECT_NE(
+        alone.err.find("Prismwell_Effect.dll not found; looked for:\n  " + folder.string() + "\\Prismwell_Effect.dll"),
+        std::string::npos)
         << alone.err;
     EXPECT_FALSE(fs::exists(scratch / "alone.png"));
 }
@@ -97,8 +97,8 @@ TEST(ToolPaths, TheViewerRunsAScriptAndTakesAScreenshot) {
                              "save-frame source "
                           << (out / "frame.png").string() << "\nscreenshot " << (out / "window.png").string()
                           << "\nquit\n";
-    const pwtest::CommandResult run = runProgram(besideProgram("prismwell-view.exe").string(),
-                                                 {"--size", "64x36", "--script", script});
+    const pwtest::CommandResult run =
+        runProgram(besideProgram("prismwell-view.exe").string(), {"--size", "64x36", "--script", script});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(isPicture((out / "frame.png").string(), 64, 36));
     EXPECT_GT(pwtest::readPicture((out / "window.png").string()).width, 64);

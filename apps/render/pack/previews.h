@@ -5,9 +5,10 @@
 // renamed once ffmpeg finished.
 #pragma once
 
-#include <sys/types.h>
-
+#include <optional>
 #include <string>
+
+#include "apps/render/child_process.h"
 
 namespace pw::render {
 
@@ -24,9 +25,8 @@ public:
     void finish();
 
 private:
-    int wait();
-    pid_t pid_ = -1;
     std::string thumbnail_, preview_;
+    std::optional<ChildProcess> ffmpeg_;
     bool done_ = false;
 };
 

@@ -218,9 +218,10 @@ void runPack(const PackRequest& request) {
     for (const ClipPlan& clip : plan)
         settings.push_back(settingsOf(clip.look->plugin, clip.preset, clipFiles(clip.id).preset));
 
+    // Before the pack's folders are made: a refusal leaves nothing behind.
+    const std::string ffmpeg = ClipWriter::findFfmpeg();
     makePackFolders(request.out);
     checkOutput(inPack(request.out, clipFiles(plan.front().id).clip), codec, width, height, span.count, false);
-    const std::string ffmpeg = ClipWriter::findFfmpeg();
 
     // What this run renders: its share, less the clips already complete with the same settings.
     std::vector<size_t> todo;
