@@ -128,7 +128,8 @@ TEST(ClipPipe, AFailingFfmpegFailsTheRenderAndLeavesNothing) {
         std::string said;
     };
     const Case cases[] = {
-        {"it reads every frame, then fails", {"PW_STAND_IN_EXIT=1"},
+        {"it reads every frame, then fails",
+         {"PW_STAND_IN_EXIT=1"},
          "ffmpeg: stand-in encoder failed after " + std::to_string(3 * kFrameBytes) + " bytes"},
         {"it stops reading within the first frame",
          {"PW_STAND_IN_EXIT=1", "PW_STAND_IN_READ=5000"},
@@ -140,8 +141,8 @@ TEST(ClipPipe, AFailingFfmpegFailsTheRenderAndLeavesNothing) {
         for (const char* name : {"clip.mp4", "clip.gif", "clip.mov"}) {
             SCOPED_TRACE(name);
             ScratchDir dir;
-            const pwtest::CommandResult run = pwtest::runProgram(
-                tools.render(), with(kRender, {"--out", dir / name}), with({pwtest::pathWithoutFfmpeg()}, c.env));
+            const pwtest::CommandResult run = pwtest::runProgram(tools.render(), with(kRender, {"--out", dir / name}),
+                                                                 with({pwtest::pathWithoutFfmpeg()}, c.env));
             EXPECT_EQ(run.exitCode, 1) << run.err;
             EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
             EXPECT_TRUE(dir.empty()) << "left: " << pwtest::filesUnder(dir.path()).front();
