@@ -21,9 +21,10 @@ namespace fs = std::filesystem;
 using pwtest::ScratchDir;
 
 // The effect over its test card has transparent and half-transparent pixels,
-// where premultiplied and straight alpha differ.
-const std::vector<std::string> kRender = {"effect", "--size", "64x36", "--frames", "3"};
-constexpr size_t kFrameBytes = 64 * 36 * 4;
+// where premultiplied and straight alpha differ; three frames are more than a
+// pipe holds at once.
+const std::vector<std::string> kRender = {"effect", "--size", "128x72", "--frames", "3"};
+constexpr size_t kFrameBytes = 128 * 72 * 4;
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
@@ -81,6 +82,9 @@ TEST(ClipPipe, TheFramesAndArgumentsArriveWholeWhereverFfmpegIsFound) {
     const std::string straight = framesAsPiped(besideIt.render(), true);
     ASSERT_EQ(premultiplied.size(), 3 * kFrameBytes);
     ASSERT_NE(premultiplied, straight) << "no pixel where the alpha makes a difference";
+    // The bytes a pipe in text mode would change: LF written as CR LF, Ctrl-Z read as the end.
+    ASSERT_NE(premultiplied.find('\n'), std::string::npos);
+    ASSERT_NE(premultiplied.find('\x1a'), std::string::npos);
 
     struct Where {
         const char* label;
@@ -112,7 +116,7 @@ TEST(ClipPipe, TheFramesAndArgumentsArriveWholeWhereverFfmpegIsFound) {
             const std::vector<std::string> args = lines(pwtest::readText(dir / "args.txt"));
             ASSERT_GE(args.size(), 2u);
             EXPECT_EQ(args.back(), "file:" + out + ".part");
-            EXPECT_EQ(after(args, "-video_size"), "64x36");
+            EXPECT_EQ(after(args, "-video_size"), "128x72");
             EXPECT_EQ(after(args, "-pix_fmt"), "rgba");
             EXPECT_EQ(after(args, "-c:v"), c.encoder);
             // The stand-in's (empty) output became the clip.
@@ -165,7 +169,7 @@ TEST(ClipPipe, WithoutFfmpegClipsAreRefusedAndPicturesStillRender) {
         EXPECT_TRUE(dir.empty());
     }
     ScratchDir dir;
-    const std::vector<std::string> still = {"effect", "--size", "64x36", "--out", dir / "still.png"};
+    const std::vector<std::string> still = {"effect", "--size", "128x72", "--out", dir / "still.png"};
     for (const std::vector<std::string>& args : {still, with(kRender, {"--out", dir / "frames\\"})}) {
         const pwtest::CommandResult run = pwtest::runProgram(tools.render(), args, env);
         EXPECT_EQ(run.exitCode, 0) << args.back() << ": " << run.err;

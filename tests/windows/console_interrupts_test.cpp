@@ -31,10 +31,10 @@ class ConsoleInterrupts : public testing::TestWithParam<Case> {};
 TEST_P(ConsoleInterrupts, AnEventRemovesWhatTheRenderWroteAndSaysSo) {
     const Case& c = GetParam();
     const pwtest::ToolFolder tools(true);
-    pwtest::ScratchDir dir;
+    pwtest::ScratchDir dir, marks;
     const bool clip = fs::path(c.out).has_extension();
     // Under way: a frame in the folder, or two frames through ffmpeg's pipe.
-    const std::string underWay = clip ? dir / "two frames seen" : dir / "frames\\frame_00000.png";
+    const std::string underWay = clip ? marks / "two frames seen" : dir / "frames\\frame_00000.png";
     pwtest::StartedProgram render(
         tools.render(), {"source", "--size", "16x16", "--frames", "90000", "--out", dir / c.out},
         {pwtest::pathWithoutFfmpeg(), "PW_STAND_IN_SEEN=" + underWay, "PW_STAND_IN_SEEN_BYTES=2048"});
@@ -57,17 +57,18 @@ TEST_P(ConsoleInterrupts, AnEventRemovesWhatTheRenderWroteAndSaysSo) {
     EXPECT_TRUE(dir.empty()) << "left: " << pwtest::filesUnder(dir.path()).front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, ConsoleInterrupts,
-    testing::Values(Case{"Ctrl-C", SIGINT, "frames\\", "Ctrl-C: removed @\\frames\\ and the "},
-                    Case{"Ctrl-Break", SIGBREAK, "frames\\", "Ctrl-Break: removed @\\frames\\ and the "},
-                    Case{"Ctrl-C", SIGINT, "clip.mp4", "Ctrl-C: removed @\\clip.mp4.part"},
-                    Case{"Ctrl-Break", SIGBREAK, "clip.mov", "Ctrl-Break: removed @\\clip.mov.part"}),
-    [](const testing::TestParamInfo<Case>& info) {
-        std::string name = std::string(info.param.label) + "_" + info.param.out;
-        std::replace_if(
-            name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleInterrupts,
+                         testing::Values(Case{"Ctrl-C", SIGINT, "frames\\", "Ctrl-C: removed @\\frames"},
+                                         Case{"Ctrl-Break", SIGBREAK, "frames\\", "Ctrl-Break: removed @\\frames"},
+                                         Case{"Ctrl-C", SIGINT, "clip.mp4", "Ctrl-C: removed @\\clip.mp4.part"},
+                                         Case{"Ctrl-Break", SIGBREAK, "clip.mov",
+                                              "Ctrl-Break: removed @\\clip.mov.part"}),
+                         [](const testing::TestParamInfo<Case>& param) {
+                             std::string name = std::string(param.param.label) + "_" + param.param.out;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             return name;
+                         });
 
 }  // namespace

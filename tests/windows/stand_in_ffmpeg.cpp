@@ -49,11 +49,9 @@ void put(HANDLE file, const void* bytes, size_t size) {
 
 }  // namespace
 
+// A console's Ctrl-C ends it as it ends any program that does not handle it:
+// the render keeps ffmpeg out of its console's events.
 int main() {
-    // The console's Ctrl-C is for the render under test; this one reads on
-    // until the render closes the pipe.
-    SetConsoleCtrlHandler(nullptr, TRUE);
-
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const HANDLE args = created(variable(L"PW_STAND_IN_ARGS"));
