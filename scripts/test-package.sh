@@ -146,6 +146,8 @@ tests/windows/linux_references.sh "$render" "$tmp/linux-references"
 source scripts/wine-env.sh
 on_display wine "$windows/pw_windows_test.exe" --gtest_filter='WindowsDeliverables.*' --gtest_brief=1
 on_display wine "$windows/pw_windows_link_test.exe" --gtest_brief=1
-PW_LINUX_REFERENCES=$(winepath -w "$tmp/linux-references") PW_DOCS=$(winepath -w "$windows/docs") \
+# Wine sees the machine's root as drive Z: (winepath would start Wine without the display).
+on_z() { local p=${1//\//\\}; echo "Z:$p"; }
+PW_LINUX_REFERENCES=$(on_z "$tmp/linux-references") PW_DOCS=$(on_z "$windows/docs") \
     on_display wine "$windows/pw_windows_tools_test.exe" --gtest_brief=1
 echo "Release archives pass." >&2
