@@ -140,6 +140,8 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows --target pw_windows_test pw_windows_link_test pw_windows_tools_test
 cp build/windows/bin/pw_windows_test.exe build/windows/bin/pw_windows_link_test.exe \
     build/windows/bin/pw_windows_tools_test.exe "$windows/"
+# The stand-in ffmpeg.exe where the tools test looks for it: in a folder of its own beside.
+cp -r build/windows/stand-in "$tmp/windows/"
 tests/windows/linux_references.sh "$render" "$tmp/linux-references"
 source scripts/wine-env.sh
 on_display wine "$windows/pw_windows_test.exe" --gtest_filter='WindowsDeliverables.*' --gtest_brief=1

@@ -80,10 +80,8 @@ TEST(ToolPaths, ProgramsCopiedTogetherAnywhereFindTheModulesBesideThem) {
     const pwtest::CommandResult alone = runProgram((folder / "prismwell-render.exe").string(),
                                                    {"effect", "--size", "32x18", "--out", scratch / "alone.png"});
     EXPECT_EQ(alone.exitCode, 1);
-    EXPECT_NE(
-        alone.err.find("Prismwell_Effect.dll not found; looked for:\n  " + folder.string() + "\\Prismwell_Effect.dll"),
-        std::string::npos)
-        << alone.err;
+    EXPECT_NE(alone.err.find("Prismwell_Effect.dll not found; looked for:"), std::string::npos) << alone.err;
+    EXPECT_NE(alone.err.find("  " + folder.string() + "\\Prismwell_Effect.dll"), std::string::npos) << alone.err;
     EXPECT_FALSE(fs::exists(scratch / "alone.png"));
 }
 
