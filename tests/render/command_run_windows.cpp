@@ -100,6 +100,7 @@ bool StartedProgram::signal(int number) {
     if (process_ == nullptr || (number != SIGINT && number != SIGBREAK)) return false;
     // An event goes to the processes of the sender's console (Ctrl-C cannot be
     // sent to a process group): this process joins the program's for the send.
+    // Wine 8 refuses Ctrl-Break (GenerateConsoleCtrlEvent fails) and sends Ctrl-C.
     static const bool deaf = SetConsoleCtrlHandler(notForThisProcess, TRUE) != FALSE;
     FreeConsole();
     if (!deaf || !AttachConsole(id_)) return false;
