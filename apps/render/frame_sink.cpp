@@ -85,7 +85,7 @@ public:
         for (const fs::path& p : stale) {
             if (!fs::remove(p, ec)) throw failure("cannot remove the older frame " + p.string() + ": " + ec.message());
         }
-        std::string text = framesText(written_) + " in " + dir_.string() + "/";
+        std::string text = framesText(written_) + " in " + folderText();
         if (replaced_ > 0) text += ", over " + std::to_string(replaced_) + " older ones";
         if (!stale.empty()) text += "; removed the " + framesText(static_cast<int64_t>(stale.size())) + " after them";
         return text;
@@ -94,7 +94,7 @@ public:
         std::error_code ec;
         for (int64_t i = 0; i < written_; ++i) fs::remove(name(i), ec);
         for (const fs::path& p : made_) fs::remove(p, ec);  // only when left empty
-        const std::string folder = dir_.string() + "/";
+        const std::string folder = folderText();
         const int64_t written = std::exchange(written_, 0);
         if (!made_.empty()) {
             return written == 0 ? "removed " + folder + ", made for this render"
@@ -124,6 +124,8 @@ private:
         if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
         return static_cast<int>(digits.size()) == digits_ && std::stoll(digits) >= written_;
     }
+    // The folder as DIR/, or DIR\ on Windows.
+    std::string folderText() const { return (dir_ / "").string(); }
     fs::path dir_;
     int digits_;
     std::vector<fs::path> made_;  // the folders this render made, innermost first

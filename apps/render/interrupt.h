@@ -15,4 +15,12 @@ int interruptSignal();
 // "SIGINT", "SIGTERM" or "SIGHUP"; "Ctrl-C", "Ctrl-Break" or "the console closing".
 const char* signalName(int signal);
 
+#ifdef _WIN32
+// The console control handler catchInterrupts() installs, as Windows calls it
+// (BOOL WINAPI (DWORD)): for the tests, since Wine sends no Ctrl-Break and no
+// console-closing event. For closing it does not return: Windows ends the
+// process as soon as it does.
+int __stdcall onConsoleEvent(unsigned long event);
+#endif
+
 }  // namespace pw::render

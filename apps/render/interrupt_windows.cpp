@@ -16,7 +16,9 @@ constexpr int kConsoleGone = SIGTERM;
 
 std::atomic<int> caught{0};
 
-BOOL WINAPI record(DWORD event) {
+}  // namespace
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT: caught = kCtrlC; return TRUE;
         case CTRL_BREAK_EVENT: caught = kCtrlBreak; return TRUE;
@@ -32,10 +34,8 @@ BOOL WINAPI record(DWORD event) {
     }
 }
 
-}  // namespace
-
 void catchInterrupts() {
-    SetConsoleCtrlHandler(record, TRUE);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
 int interruptSignal() {

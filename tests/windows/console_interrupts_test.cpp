@@ -57,18 +57,17 @@ TEST_P(ConsoleInterrupts, AnEventRemovesWhatTheRenderWroteAndSaysSo) {
     EXPECT_TRUE(dir.empty()) << "left: " << pwtest::filesUnder(dir.path()).front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, ConsoleInterrupts,
-                         testing::Values(Case{"Ctrl-C", SIGINT, "frames\\", "Ctrl-C: removed @\\frames"},
-                                         Case{"Ctrl-Break", SIGBREAK, "frames\\", "Ctrl-Break: removed @\\frames"},
-                                         Case{"Ctrl-C", SIGINT, "clip.mp4", "Ctrl-C: removed @\\clip.mp4.part"},
-                                         Case{"Ctrl-Break", SIGBREAK, "clip.mov",
-                                              "Ctrl-Break: removed @\\clip.mov.part"}),
-                         [](const testing::TestParamInfo<Case>& param) {
-                             std::string name = std::string(param.param.label) + "_" + param.param.out;
-                             std::replace_if(
-                                 name.begin(), name.end(),
-                                 [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Events, ConsoleInterrupts,
+    testing::Values(Case{"Ctrl-C", SIGINT, "frames\\", "Ctrl-C: removed @\\frames\\ and the "},
+                    Case{"Ctrl-Break", SIGBREAK, "frames\\", "Ctrl-Break: removed @\\frames\\ and the "},
+                    Case{"Ctrl-C", SIGINT, "clip.mp4", "Ctrl-C: removed @\\clip.mp4.part"},
+                    Case{"Ctrl-Break", SIGBREAK, "clip.mov", "Ctrl-Break: removed @\\clip.mov.part"}),
+    [](const testing::TestParamInfo<Case>& param) {
+        std::string name = std::string(param.param.label) + "_" + param.param.out;
+        std::replace_if(
+            name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+        return name;
+    });
 
 }  // namespace
