@@ -4,19 +4,9 @@
 #include <cstdlib>
 
 #include "host/library.h"
+#include "host/windows_text.h"
 
 namespace pw::host::library {
-
-namespace {
-
-std::wstring widen(const std::string& utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-    return wide;
-}
-
-}  // namespace
 
 void* open(const std::string& path, std::string& error) {
     // The default search order finds a bare file name next to the program first.

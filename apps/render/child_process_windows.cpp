@@ -6,27 +6,16 @@
 #include <thread>
 #include <utility>
 
+#include "host/windows_text.h"
+
 namespace pw::render {
 
 namespace {
 
+using host::narrow;
+using host::widen;
+
 constexpr size_t kKeptMessages = 4096;
-
-// The program's strings are in the process's code page, as its command line gives them.
-std::wstring widen(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
-
-std::string narrow(const std::wstring& wide) {
-    const int n =
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n, nullptr, nullptr);
-    return text;
-}
 
 // The system's words for an error code, as one line without its full stop.
 std::string systemMessage(DWORD code) {

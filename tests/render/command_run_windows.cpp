@@ -4,25 +4,14 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "host/windows_text.h"
 #include "tests/render/command_run.h"
 
 namespace pwtest {
 namespace {
 
-std::wstring wide(const std::string& text) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const std::wstring& text) {
-    const int n =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
+using pw::host::narrow;
+using pw::host::widen;
 
 // One argument as the C runtime's parser takes it back: quoted when it has
 // blanks or quotes (or is empty), backslashes doubled only before a quote.
@@ -50,7 +39,7 @@ std::wstring environmentBlock(const std::vector<std::string>& extraEnv) {
     for (const wchar_t* e = strings; *e != L'\0'; e += wcslen(e) + 1) env.push_back(narrow(e));
     FreeEnvironmentStringsW(strings);
     std::wstring block;
-    for (const std::string& entry : editedEnvironment(env, extraEnv)) block += wide(entry) + L'\0';
+    for (const std::string& entry : editedEnvironment(env, extraEnv)) block += widen(entry) + L'\0';
     return block + L'\0';
 }
 
@@ -71,8 +60,8 @@ BOOL WINAPI notForThisProcess(DWORD event) {
 
 StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& args,
                                const std::vector<std::string>& extraEnv) {
-    std::wstring commandLine = quoted(wide(program));
-    for (const std::string& a : args) commandLine += L" " + quoted(wide(a));
+    std::wstring commandLine = quoted(widen(program));
+    for (const std::string& a : args) commandLine += L" " + quoted(widen(a));
     std::wstring env = environmentBlock(extraEnv);
 
     STARTUPINFOW startup = {};
