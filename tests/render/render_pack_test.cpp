@@ -324,7 +324,8 @@ TEST(RenderPack, ThePageShowsEveryClipPlaysItsPreviewsAndFilters) {
     ScratchDir dir;
     writeLooks(dir / "looks");
     const std::string pack = dir / "pack";
-    ASSERT_EQ(runRender(packArgs(pack, {"--looks", dir / "looks", "--palettes", "Fire,Ice"})).exitCode, 0);
+    const pwtest::CommandResult made = runRender(packArgs(pack, {"--looks", dir / "looks", "--palettes", "Fire,Ice"}));
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     fs::copy_file(PW_SOURCE_DIR "/tests/render/data/pack_probe.html", pack + "/probe.html");
     const pwtest::CommandResult browser = pwtest::runProgram(
         "/usr/bin/chromium", {"--headless=new", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
