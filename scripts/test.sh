@@ -4,6 +4,9 @@
 # UndefinedBehaviorSanitizer; the link table, link lookup and two-context tests under
 # ThreadSanitizer; the plugMain fuzzer for 60 seconds; the Windows DLLs under
 # Wine; the release archives, unpacked and loaded.
+# The asan test preset sets ASAN_OPTIONS=intercept_tls_get_addr=0: GCC 12's
+# runtime can take a heap block for an old glibc's TLS header and crash
+# LeakSanitizer at exit, by the luck of the heap's layout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
