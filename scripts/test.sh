@@ -2,7 +2,7 @@
 # Checks the C++ layout (scripts/check-format.sh), builds everything with
 # warnings as errors and runs every test, then again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the link table, link lookup and two-context tests under
-# ThreadSanitizer; the plugMain fuzzer for 60 seconds; the Windows DLLs under
+# ThreadSanitizer; the plugMain fuzzer for 60 seconds; the Windows DLLs and programs under
 # Wine; the release archives, unpacked and loaded.
 # The asan test preset sets ASAN_OPTIONS=intercept_tls_get_addr=0: GCC 12's
 # runtime can take a heap block for an old glibc's TLS header and crash
