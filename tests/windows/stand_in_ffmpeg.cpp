@@ -15,15 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "host/windows_text.h"
 
-std::string utf8(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    out.pop_back();
-    return out;
-}
+namespace {
 
 std::wstring variable(const wchar_t* name) {
     wchar_t value[32768];
@@ -56,7 +50,7 @@ int main() {
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const HANDLE args = created(variable(L"PW_STAND_IN_ARGS"));
     for (int i = 0; i < argc; ++i) {
-        const std::string line = utf8(argv[i]) + "\n";
+        const std::string line = pw::host::narrow(argv[i]) + "\n";
         put(args, line.data(), line.size());
     }
     CloseHandle(args);
