@@ -29,7 +29,10 @@ int unreadableReason(const std::string& path) {
     return 0;
 }
 
-int folderRefusal(const std::string& folder) {
+int folderRefusal(const std::string& named) {
+    // The C runtime finds no folder named with a separator at its end, but a drive's root ("C:\\").
+    std::string folder = named;
+    while (folder.size() > 1 && endsInSeparator(folder) && folder[folder.size() - 2] != ':') folder.pop_back();
     struct _stat64 info = {};
     if (_stat64(folder.c_str(), &info) != 0) return errno;
     if ((info.st_mode & _S_IFDIR) == 0) return ENOTDIR;

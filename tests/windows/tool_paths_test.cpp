@@ -64,6 +64,30 @@ TEST(ToolPaths, StillsAndFramesGoWhereTheyAreTold) {
     }
 }
 
+TEST(ToolPaths, AFolderOfTheUsersOwnIsWrittenIntoOnlyWhenAsked) {
+    for (const char separator : {'\\', '/'}) {
+        SCOPED_TRACE(separator);
+        pwtest::ScratchDir scratch;
+        const fs::path mine = scratch.path() / "my loops";
+        fs::create_directories(mine);
+        std::ofstream(mine / "notes.txt") << "the user's";
+        const std::string render = besideProgram("prismwell-render.exe").string();
+        const std::vector<std::string> args = {
+            "source", "--size", "32x18", "--frames", "2", "--out", typed(mine, separator)};
+        const pwtest::CommandResult refused = runProgram(render, args);
+        EXPECT_EQ(refused.exitCode, 2) << refused.err;
+        EXPECT_NE(refused.err.find("already holds files (notes.txt)"), std::string::npos) << refused.err;
+
+        std::vector<std::string> overwrite = args;
+        overwrite.push_back("--overwrite");
+        const pwtest::CommandResult run = runProgram(render, overwrite);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(pwtest::filesUnder(mine),
+                  (std::vector<std::string>{"frame_00000.png", "frame_00001.png", "notes.txt"}));
+        EXPECT_EQ(pwtest::readText((mine / "notes.txt").string()), "the user's");
+    }
+}
+
 TEST(ToolPaths, ProgramsCopiedTogetherAnywhereFindTheModulesBesideThem) {
     pwtest::ScratchDir scratch;
     const fs::path folder = scratch.path() / "Prismwell tools";
