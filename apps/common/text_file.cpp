@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -25,8 +26,15 @@ namespace {
 int createPartial(const std::string& path) {
     return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
+// Through the file's own handle: the C runtime can report a full disk as EINVAL.
 int writeSome(int fd, const char* p, size_t size) {
-    return _write(fd, p, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
+    DWORD n = 0;
+    if (WriteFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), p, static_cast<DWORD>(std::min<size_t>(size, 1u << 30)),
+                  &n, nullptr))
+        return static_cast<int>(n);
+    const DWORD error = GetLastError();
+    errno = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+    return -1;
 }
 #else
 int createPartial(const std::string& path) {
